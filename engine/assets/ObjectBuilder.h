@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/assets/LoadContext.h"
+#include "engine/assets/Template.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace engine
+{
+class GameObject;
+class Object;
+class Scene;
+class Transform;
+struct TypeInfo;
+
+// Builds objects from their file description, and clones templates and live hierarchies.
+class ObjectBuilder
+{
+public:
+    // Fills _Scene from "scenes/<name>.json"; the scene loader of the game.
+    static bool LoadScene(Scene& _Scene, std::string& _Error);
+
+    // Builds one object hierarchy under construction; null after _Ctx.Fail.
+    static GameObject* Build(const nlohmann::json& _Description, Scene& _Scene, Transform* _Parent, LoadContext& _Ctx);
+
+    // Reads the fields of a registered type from a JSON object, skipping the keys in _Reserved.
+    static bool ReadFields(const nlohmann::json& _Description, const TypeInfo& _Type, Object& _Target,
+                           LoadContext& _Ctx, std::initializer_list<const char*> _Reserved);
+
+    // Checks a template by building it into a scratch scene without creation steps.
+    static bool Validate(const Template& _Template, std::string& _Error);
+
+    // Clones a template into the loaded scene; its creation steps run at once.
+    static GameObject* Instantiate(const Template& _Template, Transform* _Parent = nullptr);
+    static GameObject* Instantiate(const Template& _Template, const glm::vec3& _Position, const glm::quat& _Rotation,
+                                   Transform* _Parent = nullptr);
+    // Clones a live hierarchy: registered fields are copied, references inside it follow the copy.
+    static GameObject* Instantiate(const GameObject& _Original, Transform* _Parent = nullptr);
+
+private:
+    static bool ReadTransform(const nlohmann::json& _Description, Transform& _Transform, LoadContext& _Ctx);
+    static bool ReadComponent(const nlohmann::json& _Description, GameObject& _Object, LoadContext& _Ctx);
+    static GameObject* BuildTemplateInstance(const nlohmann::json& _Description, Scene& _Scene, Transform* _Parent,
+                                             LoadContext& _Ctx);
+    static GameObject* CloneHierarchy(const GameObject& _Original, Transform* _Parent, class CloneMap& _Map,
+                                      std::vector<std::pair<const Object*, Object*>>& _Pairs);
+};
+} // namespace engine

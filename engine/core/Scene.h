@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+// The objects of one loaded scene, in creation order, and the component walks of a frame.
+class Scene
+{
+public:
+    Scene(std::string _Name, int _BuildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& GetName() const { return m_Name; }
+    int GetBuildIndex() const { return m_BuildIndex; }
+
+    // A new object; with _UnderConstruction its creation steps wait for FinishConstruction.
+    GameObject& CreateObject(std::string _Name, Transform* _Parent = nullptr, bool _UnderConstruction = false);
+    // Runs the creation steps of a hierarchy built under construction, after its references are set.
+    void FinishConstruction(GameObject& _Root);
+
+    std::vector<GameObject*> GetRootObjects() const;
+    const std::vector<std::unique_ptr<GameObject>>& GetAllObjects() const { return m_Objects; }
+    // A root name, or a path of names from a root separated by '/'. Inactive objects included.
+    GameObject* Find(const std::string& _Path) const;
+    GameObject* FindWithTag(const std::string& _Tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& _Tag) const;
+
+    // Components of type T in creation order; inactive objects are left
+    // out unless asked for (disabled components on active objects are found).
+    template <class T>
+    std::vector<T*> FindComponents(bool _IncludeInactive = false) const
+    {
+        std::vector<T*> result;
+        for (Component* component : m_Behaviours)
+            if (component && (_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()))
+                if (T* typed = dynamic_cast<T*>(component))
+                    if (!component->GetGameObject().IsMarkedForDestroy())
+                        result.push_back(typed);
+        return result;
+    }
+    template <class T>
+    T* FindComponent(bool _IncludeInactive = false) const
+    {
+        for (Component* component : m_Behaviours)
+            if (component && (_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()))
+                if (T* typed = dynamic_cast<T*>(component))
+                    if (!component->GetGameObject().IsMarkedForDestroy())
+                        return typed;
+        return nullptr;
+    }
+
+    // Frame steps.
+    void RunStartAndUpdate();
+    void RunLateUpdate();
+    void RunQuit();
+    // Destroys what was marked (and what is due by a delayed Destroy); repeats while OnDestroy
+    // marks more.
+    void DestroyMarked();
+    // Destroys every object (scene unload).
+    void DestroyAll();
+
+    void MarkForDestroy(GameObject& _Object, double _AtTime);
+    void MarkForDestroy(Component& _Component, double _AtTime);
+
+private:
+    friend class GameObject;
+
+    void RegisterComponent(Component& _Component);
+    void DestroyNow(GameObject& _Object);
+    void DestroyComponentNow(Component& _Component);
+    void Compact();
+
+    struct Pending
+    {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double atTime;
+    };
+
+    std::string m_Name;
+    int m_BuildIndex;
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    // Every component but transforms, in creation order; destroyed ones are null until compaction.
+    std::vector<Component*> m_Behaviours;
+    std::vector<Component*> m_PendingStart;
+    std::vector<Pending> m_PendingDestroy;
+    int m_WalkDepth = 0;
+};
+} // namespace engine

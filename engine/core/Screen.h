@@ -1,0 +1,21 @@
+#pragma once
+
+namespace engine
+{
+// The size of the drawable surface in pixels, set by the window each frame.
+class Screen
+{
+public:
+    static int GetWidth() { return s_Width; }
+    static int GetHeight() { return s_Height; }
+    static void SetSize(int _Width, int _Height)
+    {
+        s_Width = _Width;
+        s_Height = _Height;
+    }
+
+private:
+    static inline int s_Width = 1080;
+    static inline int s_Height = 1920;
+};
+} // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/loop/MainLoop.h"
+
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace engine
+{
+void MainLoop::RunFrame(float _RealSeconds)
+{
+    // 0. Time first, so every step of the frame reads the same clock.
+    Time::BeginFrame(_RealSeconds);
+    Scene* scene = SceneManager::GetActiveScene();
+
+    // 1. Input: what the pointer did since the last frame.
+
+    // 2. Physics: moved colliders are pushed into the world before the step, so queries and
+    //    trigger volumes see where objects were put; messages go out before any Update.
+
+    // 3. Start of new components, then Update in creation order.
+    if (scene)
+        scene->RunStartAndUpdate();
+
+    // 4. Routines after Update, so a routine sees this frame's Update results.
+    RoutineScheduler::ResumeReady();
+
+    // 5. LateUpdate: followers (camera, labels) after everything moved.
+    if (scene)
+        scene->RunLateUpdate();
+
+    // 6. Render: cameras, then the user-interface canvas, then overlay labels.
+
+    // 7. End of frame: deferred destruction, then a pending scene load.
+    if (scene)
+        scene->DestroyMarked();
+    SceneManager::ApplyPendingLoad();
+}
+
+void MainLoop::Shutdown()
+{
+    if (Scene* scene = SceneManager::GetActiveScene())
+        scene->RunQuit();
+    SceneManager::Unload();
+    RoutineScheduler::Clear();
+}
+} // namespace engine

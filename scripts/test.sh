@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both configurations and runs every test in each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export SDL_VIDEODRIVER=offscreen
+export MESA_SHADER_CACHE_DIR="$PWD/build/.mesa-cache"
+mkdir -p "$MESA_SHADER_CACHE_DIR"
+jobs=$(nproc)
+
+bash scripts/build.sh release
+(cd build && ctest --output-on-failure -j "$jobs")
+
+bash scripts/build.sh asan
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp"
+(cd build-asan && ctest --output-on-failure -j "$jobs")
