@@ -267,14 +267,19 @@ bool ObjectBuilder::LoadScene(Scene& _Scene, std::string& _Error)
     nlohmann::json doc;
     if (!AssetDatabase::ReadJson(relative, doc, _Error))
         return false;
-    LoadContext ctx(AssetDatabase::DisplayPath(relative), &_Scene);
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    return LoadScene(_Scene, doc, AssetDatabase::DisplayPath(relative), _Error);
+}
+
+bool ObjectBuilder::LoadScene(Scene& _Scene, const nlohmann::json& _Doc, const std::string& _File, std::string& _Error)
+{
+    LoadContext ctx(_File, &_Scene);
+    if (!_Doc.is_object() || !_Doc.contains("objects") || !_Doc["objects"].is_array())
     {
         ctx.Fail("a scene file is an object with an \"objects\" array");
         _Error = ctx.GetError();
         return false;
     }
-    for (const auto& [key, value] : doc.items())
+    for (const auto& [key, value] : _Doc.items())
         if (key != "objects")
         {
             ctx.Push(key);
@@ -282,7 +287,7 @@ bool ObjectBuilder::LoadScene(Scene& _Scene, std::string& _Error)
             _Error = ctx.GetError();
             return false;
         }
-    const nlohmann::json& objects = doc["objects"];
+    const nlohmann::json& objects = _Doc["objects"];
     ctx.Push("objects");
     for (size_t i = 0; i < objects.size(); ++i)
     {

@@ -23,6 +23,8 @@ class ObjectBuilder
 public:
     // Fills _Scene from "scenes/<name>.json"; the scene loader of the game.
     static bool LoadScene(Scene& _Scene, std::string& _Error);
+    // Fills _Scene from a scene description; _File names it in errors.
+    static bool LoadScene(Scene& _Scene, const nlohmann::json& _Doc, const std::string& _File, std::string& _Error);
 
     // Builds one object hierarchy under construction; null after _Ctx.Fail.
     static GameObject* Build(const nlohmann::json& _Description, Scene& _Scene, Transform* _Parent, LoadContext& _Ctx);

@@ -71,6 +71,7 @@ void SceneManager::Unload()
 bool SceneManager::LoadSceneNow(const std::string& _Name)
 {
     Unload();
+    Error().clear();
     const int index = GetBuildIndex(_Name);
     Active() = std::make_unique<Scene>(_Name, index);
     if (index < 0)

@@ -95,3 +95,5 @@ private:
 glm::quat EulerToQuat(const glm::vec3& _Degrees);
 glm::vec3 QuatToEuler(const glm::quat& _Rotation);
 } // namespace engine
+
+#include "engine/core/GameObjectHierarchy.h"
