@@ -304,8 +304,7 @@ bool ObjectBuilder::LoadScene(Scene& _Scene, const nlohmann::json& _Doc, const s
         _Scene.DestroyAll();
         return false;
     }
-    for (GameObject* root : ctx.GetRoots())
-        _Scene.FinishConstruction(*root);
+    _Scene.FinishConstruction(ctx.GetRoots());
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace engine
 {
-uint64_t RoutineCurrentFrame() { return Time::GetFrameCount(); }
+uint64_t RoutineCurrentFrame() { return Time::GetFramesBegun(); }
 double RoutineCurrentTime() { return Time::GetTime(); }
 
 std::vector<std::unique_ptr<RoutineScheduler::Entry>>& RoutineScheduler::Entries()
@@ -102,7 +102,7 @@ bool RoutineScheduler::IsReady(const Entry& _Entry)
 {
     switch (_Entry.wait.kind)
     {
-    case RoutineWait::Kind::FRAMES: return Time::GetFrameCount() >= _Entry.wait.startFrame + _Entry.wait.frames;
+    case RoutineWait::Kind::FRAMES: return Time::GetFramesBegun() >= _Entry.wait.startFrame + _Entry.wait.frames;
     case RoutineWait::Kind::SECONDS: return Time::GetTime() - _Entry.wait.startTime > _Entry.wait.seconds;
     case RoutineWait::Kind::NONE: return true;
     }

@@ -39,10 +39,13 @@ GameObject& Scene::CreateObject(std::string _Name, Transform* _Parent, bool _Und
     return object;
 }
 
-void Scene::FinishConstruction(GameObject& _Root)
+void Scene::FinishConstruction(GameObject& _Root) { FinishConstruction(std::vector<GameObject*>{&_Root}); }
+
+void Scene::FinishConstruction(const std::vector<GameObject*>& _Roots)
 {
     std::vector<GameObject*> objects;
-    CollectHierarchy(_Root, objects);
+    for (GameObject* root : _Roots)
+        CollectHierarchy(*root, objects);
     for (GameObject* object : objects)
         object->m_UnderConstruction = false;
     // Every Awake of the hierarchy first, then every OnEnable.

@@ -26,6 +26,9 @@ public:
     GameObject& CreateObject(std::string _Name, Transform* _Parent = nullptr, bool _UnderConstruction = false);
     // Runs the creation steps of a hierarchy built under construction, after its references are set.
     void FinishConstruction(GameObject& _Root);
+    // The same for several hierarchies built together (a scene file): every Awake of all of them
+    // runs before any OnEnable.
+    void FinishConstruction(const std::vector<GameObject*>& _Roots);
 
     std::vector<GameObject*> GetRootObjects() const;
     const std::vector<std::unique_ptr<GameObject>>& GetAllObjects() const { return m_Objects; }

@@ -8,6 +8,7 @@ void Time::BeginFrame(float _RealSeconds)
 {
     // A long stall (a breakpoint, a window drag) must not throw objects across the level.
     constexpr float c_MaxDeltaTime = 0.1f;
+    ++s_FramesBegun;
     float unscaled = s_Fixed ? c_FixedDeltaTime : std::clamp(_RealSeconds, 0.0f, c_MaxDeltaTime);
     // Frame 0 starts at time 0.
     if (s_FirstFrame)
@@ -33,6 +34,7 @@ void Time::Reset()
     s_UnscaledDeltaTime = 0.0f;
     s_TimeScale = 1.0f;
     s_FrameCount = 0;
+    s_FramesBegun = 0;
     s_FirstFrame = true;
 }
 } // namespace engine

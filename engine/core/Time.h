@@ -19,6 +19,9 @@ public:
     static float GetTimeScale() { return s_TimeScale; }
     static void SetTimeScale(float _Scale) { s_TimeScale = _Scale < 0.0f ? 0.0f : _Scale; }
     static uint64_t GetFrameCount() { return s_FrameCount; }
+    // Frames begun so far: 0 before the first frame, 1 during frame 0. Waits count in these, so a
+    // wait started while a scene loads ends in the first frame.
+    static uint64_t GetFramesBegun() { return s_FramesBegun; }
 
     static bool IsFixedClock() { return s_Fixed; }
     static void SetFixedClock(bool _Fixed) { s_Fixed = _Fixed; }
@@ -37,6 +40,7 @@ private:
     static inline float s_UnscaledDeltaTime = 0.0f;
     static inline float s_TimeScale = 1.0f;
     static inline uint64_t s_FrameCount = 0;
+    static inline uint64_t s_FramesBegun = 0;
     static inline bool s_Fixed = false;
     static inline bool s_FirstFrame = true;
     static inline int s_TargetFrameRate = 60;

@@ -1,0 +1,190 @@
+#include "TestScene.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetFieldTraits.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/ObjectBuilder.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+enum class TestMode
+{
+    SLOW,
+    FAST
+};
+
+class TestData : public engine::DataAsset
+{
+public:
+    static void DeclareFields(engine::Fields<TestData>& _F) { _F.Add("m_Interval", &TestData::m_Interval); }
+    float m_Interval = 0.0f;
+};
+
+class TestFields : public engine::Component
+{
+public:
+    static void DeclareFields(engine::Fields<TestFields>& _F)
+    {
+        _F.Add("m_Count", &TestFields::m_Count)
+            .Add("m_Scale", &TestFields::m_Scale)
+            .Add("m_Colour", &TestFields::m_Colour)
+            .Add("m_Mode", &TestFields::m_Mode)
+            .Add("m_Target", &TestFields::m_Target)
+            .Add("m_Template", &TestFields::m_Template)
+            .Add("m_Data", &TestFields::m_Data)
+            .Add("m_Points", &TestFields::m_Points);
+    }
+    int m_Count = 0;
+    float m_Scale = 1.0f;
+    glm::vec4 m_Colour{1.0f};
+    TestMode m_Mode = TestMode::SLOW;
+    engine::Ref<engine::GameObject> m_Target;
+    engine::TemplateRef m_Template;
+    engine::AssetRef<TestData> m_Data;
+    std::vector<glm::vec2> m_Points;
+};
+} // namespace
+
+ENGINE_ENUM_NAMES(TestMode, {"SLOW", TestMode::SLOW}, {"FAST", TestMode::FAST})
+ENGINE_REGISTER_COMPONENT(TestFields, "TestFields")
+ENGINE_REGISTER_DATA_ASSET(TestData, "TestData")
+
+namespace
+{
+// An asset folder of its own, with a scene list of one scene "Level".
+class LoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Root = std::filesystem::temp_directory_path() /
+                 ("pa-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root / "scenes");
+        std::filesystem::create_directories(m_Root / "templates");
+        std::filesystem::create_directories(m_Root / "data");
+        engine::AssetDatabase::SetRoot(m_Root);
+        Write("templates/Good.json", R"({"name": "Good", "components": [{"type": "TestFields", "m_Count": 2}]})");
+        Write("data/Data.json", R"({"type": "TestData", "m_Interval": 0.25})");
+    }
+    void TearDown() override
+    {
+        engine::SceneManager::Unload();
+        engine::AssetDatabase::SetRoot({});
+        std::filesystem::remove_all(m_Root);
+    }
+
+    void Write(const std::string& _Path, const std::string& _Text) const { std::ofstream(m_Root / _Path) << _Text; }
+
+    // Loads "scenes/Level.json"; the error line when it fails, "" when it loads.
+    std::string Load(const std::string& _SceneText) const
+    {
+        Write("scenes/Level.json", _SceneText);
+        engine::SceneManager::SetBuildList({"Level"});
+        engine::SceneManager::SetLoader([](engine::Scene& _S, std::string& _E) { return engine::ObjectBuilder::LoadScene(_S, _E); });
+        return engine::SceneManager::LoadSceneNow("Level") ? "" : engine::SceneManager::GetError();
+    }
+
+    std::string ScenePath() const { return (m_Root / "scenes/Level.json").string(); }
+
+    std::filesystem::path m_Root;
+};
+} // namespace
+
+TEST_F(LoaderTest, AGoodSceneReadsEveryKindOfField)
+{
+    const std::string error = Load(R"({"objects": [
+        {"name": "target", "layer": "Ignore Raycast", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]}},
+        {"name": "holder", "tag": "Player", "components": [{"type": "TestFields", "m_Count": 3, "m_Scale": 0.5,
+            "m_Colour": "#FF000080", "m_Mode": "FAST", "m_Target": "target", "m_Template": "templates/Good.json",
+            "m_Data": "data/Data.json", "m_Points": [[0, 0], [1, 2]]}]},
+        {"template": "templates/Good.json", "name": "placed", "transform": {"position": [0, 5, 0]}}]})");
+    ASSERT_EQ(error, "");
+    engine::Scene& scene = *engine::SceneManager::GetActiveScene();
+    const TestFields& fields = *scene.Find("holder")->GetComponent<TestFields>();
+    EXPECT_EQ(fields.m_Count, 3);
+    EXPECT_FLOAT_EQ(fields.m_Scale, 0.5f);
+    EXPECT_NEAR(fields.m_Colour.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(fields.m_Mode, TestMode::FAST);
+    EXPECT_EQ(fields.m_Target.Get(), scene.Find("target"));
+    ASSERT_TRUE(fields.m_Template);
+    ASSERT_TRUE(fields.m_Data);
+    EXPECT_FLOAT_EQ(fields.m_Data->m_Interval, 0.25f);
+    EXPECT_EQ(fields.m_Points.size(), 2u);
+    EXPECT_EQ(scene.Find("target")->GetLayer(), engine::Layers::c_IgnoreRaycast);
+    const glm::vec3 forward = scene.Find("target")->GetTransform().Forward();
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+    EXPECT_EQ(scene.Find("holder")->GetTag(), "Player");
+    ASSERT_NE(scene.Find("placed"), nullptr);
+    EXPECT_EQ(scene.Find("placed")->GetComponent<TestFields>()->m_Count, 2);
+    EXPECT_FLOAT_EQ(scene.Find("placed")->GetTransform().GetPosition().y, 5.0f);
+
+    // A clone of the template field, with its creation steps at once.
+    engine::GameObject* clone = engine::Instantiate(fields.m_Template, glm::vec3(4, 0, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetComponent<TestFields>()->m_Count, 2);
+    EXPECT_FLOAT_EQ(clone->GetTransform().GetPosition().x, 4.0f);
+}
+
+TEST_F(LoaderTest, ABadFileGivesOneLineNamingTheFileThePlaceAndTheFault)
+{
+    Write("templates/Broken.json", R"({"name": "Broken", "components": [{"type": "TestFields", "m_Count": "many"}]})");
+    struct Case
+    {
+        const char* scene;
+        std::string expected; // after "<file>: "
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "a", "components": [{"type": "NoSuchThing"}]}]})",
+         "/objects/0/components/0/type: unknown component \"NoSuchThing\""},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Cont": 1}]}]})",
+         "/objects/0/components/0/m_Cont: unknown field \"m_Cont\" of TestFields"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Scale": "big"}]}]})",
+         "/objects/0/components/0/m_Scale: expected a number, found a string"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Mode": "MEDIUM"}]}]})",
+         "/objects/0/components/0/m_Mode: unknown value \"MEDIUM\" (one of: SLOW, FAST)"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Points": [[1, 2], [3]]}]}]})",
+         "/objects/0/components/0/m_Points/1: expected an array of 2 numbers, found an array"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Target": "a/nobody"}]}]})",
+         "/objects/0/components/0/m_Target: dangling reference: no object \"a/nobody\" in this file"},
+        {R"({"objects": [{"name": "a", "layer": "Sky"}]})", "/objects/0/layer: unknown layer \"Sky\""},
+        {R"({"objects": [{"name": "a", "colour": 1}]})",
+         "/objects/0/colour: unknown field \"colour\" of an object (name, tag, layer, active, transform, components, children)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Load(c.scene), ScenePath() + ": " + c.expected);
+
+    // Faults in other files name those files.
+    const std::string missing = Load(R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Template": "templates/Nope.json"}]}]})");
+    EXPECT_EQ(missing.rfind(ScenePath() + ": /objects/0/components/0/m_Template: missing or unreadable template \"templates/Nope.json\"", 0), 0u) << missing;
+    const std::string broken = Load(R"({"objects": [{"template": "templates/Broken.json"}]})");
+    EXPECT_NE(broken.find((m_Root / "templates/Broken.json").string() + ": /components/0/m_Count: expected an integer, found a string"), std::string::npos) << broken;
+    const std::string badData = Load(R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Data": "templates/Good.json"}]}]})");
+    EXPECT_NE(badData.find("a data asset is an object with a \"type\" string"), std::string::npos) << badData;
+    for (const std::string& error : {missing, broken, badData})
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST_F(LoaderTest, ASyntaxErrorNamesTheLineAndColumn)
+{
+    const std::string error = Load("{\"objects\": [\n  {\"name\": \"a\",,}\n]}");
+    EXPECT_EQ(error.rfind(ScenePath() + ":2:16: syntax error", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Half a file, as a crash during a copy would leave it.
+    const std::string cut = Load("{\"objects\": [{\"name\": \"a\", \"comp");
+    EXPECT_EQ(cut.rfind(ScenePath() + ":1:", 0), 0u) << cut;
+    EXPECT_NE(cut.find("syntax error"), std::string::npos);
+}
+
+TEST_F(LoaderTest, AFailedLoadLeavesAnEmptySceneAndRunsNoCreationStep)
+{
+    EXPECT_NE(Load(R"({"objects": [{"name": "ok", "components": [{"type": "TestFields"}]}, {"name": "bad", "components": [{"type": "Nope"}]}]})"), "");
+    EXPECT_TRUE(engine::SceneManager::GetActiveScene()->GetAllObjects().empty());
+}

@@ -1,0 +1,74 @@
+#include "engine/core/LogCapture.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/UserData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+class PrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("pa-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        engine::UserData::SetFolder(m_Folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+
+    static std::string ReadFile(const std::filesystem::path& _Path)
+    {
+        std::ifstream in(_Path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path m_Folder;
+};
+} // namespace
+
+TEST_F(PrefsTest, ValuesSurviveAReloadAndMissingKeysGiveTheDefault)
+{
+    engine::Prefs::Reload();
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 1);
+    EXPECT_FALSE(engine::Prefs::HasKey("Level"));
+    engine::Prefs::SetInt("Level", 4);
+    engine::Prefs::Reload();
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 4);
+    engine::Prefs::DeleteKey("Level");
+    engine::Prefs::Reload();
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 1);
+    // Written through a temporary file: nothing is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+        EXPECT_EQ(entry.path().filename(), "prefs.json");
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
+{
+    for (const std::string garbage : {"{not json", "[1, 2]", "{\"Level\": \"three\"}"})
+    {
+        std::ofstream(m_Folder / "prefs.json") << garbage;
+        engine::LogCapture log;
+        engine::Prefs::Reload();
+        EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 1) << garbage;
+        EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 1) << garbage;
+        EXPECT_EQ(ReadFile(m_Folder / "prefs.json.corrupt"), garbage);
+        EXPECT_FALSE(std::filesystem::exists(m_Folder / "prefs.json"));
+
+        // The next write starts a fresh file and leaves the kept one alone.
+        engine::Prefs::SetInt("Level", 2);
+        engine::Prefs::Reload();
+        EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 2);
+        EXPECT_EQ(ReadFile(m_Folder / "prefs.json.corrupt"), garbage);
+        std::filesystem::remove(m_Folder / "prefs.json");
+    }
+}
