@@ -1,0 +1,195 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace app
+{
+namespace
+{
+// The whole text must be a decimal integer within [_Min, _Max].
+template <class T>
+bool ParseInteger(const std::string& _Text, T _Min, T _Max, T& _Out)
+{
+    int64_t value = 0;
+    const char* end = _Text.data() + _Text.size();
+    const auto [ptr, ec] = std::from_chars(_Text.data(), end, value);
+    if (_Text.empty() || ec != std::errc() || ptr != end || value < static_cast<int64_t>(_Min) ||
+        value > static_cast<int64_t>(_Max))
+        return false;
+    _Out = static_cast<T>(value);
+    return true;
+}
+
+// "WxH", each side within [c_MinSide, c_MaxSide].
+bool ParseSize(const std::string& _Text, int& _Width, int& _Height)
+{
+    constexpr int c_MinSide = 16;
+    constexpr int c_MaxSide = 8192;
+    const size_t x = _Text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return ParseInteger(_Text.substr(0, x), c_MinSide, c_MaxSide, _Width) &&
+           ParseInteger(_Text.substr(x + 1), c_MinSide, c_MaxSide, _Height);
+}
+} // namespace
+
+std::vector<std::string> CommandLine::ToArgs(int _Argc, char** _Argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < _Argc; ++i)
+        args.emplace_back(_Argv[i]);
+    return args;
+}
+
+bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options, std::string& _Error)
+{
+    Options options;
+    for (size_t i = 0; i < _Args.size(); ++i)
+    {
+        std::string flag = _Args[i];
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos)
+        {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        // The value of a flag that takes one, from "=VALUE" or the next argument.
+        std::string value;
+        auto takeValue = [&]() {
+            if (inlineValue)
+            {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= _Args.size())
+            {
+                _Error = flag + " needs a value";
+                return false;
+            }
+            value = _Args[++i];
+            return true;
+        };
+        auto bad = [&](const char* _Expected) {
+            _Error = flag + ": expected " + _Expected + ", got \"" + value + "\"";
+            return false;
+        };
+        const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--headless" || flag == "--fixed-dt" ||
+                              flag == "--autoplay";
+        if (isSwitch && inlineValue)
+        {
+            _Error = flag + " takes no value";
+            return false;
+        }
+
+        if (flag == "--help" || flag == "-h")
+            options.help = true;
+        else if (flag == "--headless")
+            options.headless = true;
+        else if (flag == "--fixed-dt")
+            options.fixedDt = true;
+        else if (flag == "--autoplay")
+            options.autoplay = true;
+        else if (flag == "--frames")
+        {
+            int64_t frames = 0;
+            if (!takeValue())
+                return false;
+            if (!ParseInteger<int64_t>(value, 1, std::numeric_limits<int32_t>::max(), frames))
+                return bad("a positive number of frames");
+            options.frames = frames;
+        }
+        else if (flag == "--seed")
+        {
+            uint32_t seed = 0;
+            if (!takeValue())
+                return false;
+            if (!ParseInteger<uint32_t>(value, 0, std::numeric_limits<uint32_t>::max(), seed))
+                return bad("an integer from 0 to 4294967295");
+            options.seed = seed;
+        }
+        else if (flag == "--levels")
+        {
+            int levels = 0;
+            if (!takeValue())
+                return false;
+            if (!ParseInteger<int>(value, 1, 100000, levels))
+                return bad("a positive number of levels");
+            options.levels = levels;
+        }
+        else if (flag == "--size")
+        {
+            int width = 0, height = 0;
+            if (!takeValue())
+                return false;
+            if (!ParseSize(value, width, height))
+                return bad("WIDTHxHEIGHT with sides from 16 to 8192");
+            options.width = width;
+            options.height = height;
+        }
+        else if (flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" || flag == "--report")
+        {
+            if (!takeValue())
+                return false;
+            if (value.empty())
+                return bad("a path");
+            std::string& target = flag == "--data-dir" ? options.dataDir
+                                  : flag == "--assets" ? options.assetsDir
+                                  : flag == "--screenshot" ? options.screenshot
+                                                           : options.report;
+            target = value;
+        }
+        else if (flag.rfind("-", 0) == 0)
+        {
+            _Error = "unknown flag " + flag + " (see --help)";
+            return false;
+        }
+        else
+        {
+            _Error = "unexpected argument \"" + flag + "\" (see --help)";
+            return false;
+        }
+    }
+
+    if (!options.help)
+    {
+        // The bot that plays levels comes with the gameplay; until then these flags are refused
+        // rather than ignored, so a script relying on them fails loudly.
+        if (options.autoplay)
+        {
+            _Error = "--autoplay is not available yet";
+            return false;
+        }
+        if (options.levels)
+        {
+            _Error = "--levels is not available yet (it needs --autoplay)";
+            return false;
+        }
+    }
+    _Options = options;
+    return true;
+}
+
+std::string CommandLine::Usage()
+{
+    return "usage: paint-arena [flags]\n"
+           "\n"
+           "Plays paint-arena in a window.\n"
+           "\n"
+           "  --help             show this text\n"
+           "  --headless         no window: SDL's offscreen driver (default size 1080x1920)\n"
+           "  --fixed-dt         every frame lasts exactly 1/60 s, without waiting\n"
+           "  --frames N         stop after N frames\n"
+           "  --seed N           seed of the random numbers (0 to 4294967295)\n"
+           "  --data-dir DIR     keep stored preferences and analytics in DIR\n"
+           "  --assets DIR       read the assets from DIR\n"
+           "  --size WxH         window or offscreen size in pixels (default 540x960 in a window)\n"
+           "  --autoplay         let a bot play (not available yet)\n"
+           "  --levels N         with --autoplay, play N levels in a row (not available yet)\n"
+           "  --screenshot PATH  write a PNG of the last frame\n"
+           "  --report PATH      write a JSON report of the run\n"
+           "\n"
+           "Exit status: 0 after a clean run, 1 on a runtime error (bad asset file, no display),\n"
+           "2 on bad flags.\n";
+}
+} // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app
+{
+// What the command line asks of a run.
+struct Options
+{
+    bool help = false;
+    bool headless = false;
+    bool fixedDt = false;
+    // Stop after this many frames; none means run until the window closes.
+    std::optional<int64_t> frames;
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    // Window or offscreen size; none means the default of the mode.
+    std::optional<int> width;
+    std::optional<int> height;
+    bool autoplay = false;
+    std::optional<int> levels;
+    std::string screenshot;
+    std::string report;
+};
+
+// Reads the flags of paint-arena; "--flag VALUE" and "--flag=VALUE" are both accepted.
+class CommandLine
+{
+public:
+    static constexpr int c_ExitUsage = 2;
+
+    // False with a one-line _Error on an unknown flag, a missing or bad value, or a flag whose
+    // feature this build does not have yet.
+    static bool Parse(const std::vector<std::string>& _Args, Options& _Options, std::string& _Error);
+    static std::vector<std::string> ToArgs(int _Argc, char** _Argv);
+    static std::string Usage();
+};
+} // namespace app

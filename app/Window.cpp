@@ -1,0 +1,88 @@
+#include "app/Window.h"
+
+#include "engine/core/Screen.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLContext.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace app
+{
+Window::~Window() { Close(); }
+
+bool Window::Open(const Settings& _Settings, std::string& _Error)
+{
+    // The driver is chosen when SDL starts; unset, SDL would try Wayland and X11 first.
+    if (_Settings.headless)
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
+        _Error = _Settings.headless
+                     ? std::string("cannot start SDL's offscreen video driver: ") + SDL_GetError()
+                     : std::string("no display to open a window on (") + SDL_GetError() +
+                           "); run with --headless to play without one";
+        return false;
+    }
+    m_SdlStarted = true;
+
+    engine::GLContext::RequestAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!_Settings.headless)
+        flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    m_Window = SDL_CreateWindow("paint-arena", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _Settings.width,
+                                _Settings.height, flags);
+    if (!m_Window)
+    {
+        _Error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    if (!engine::GLContext::Create(m_Window, _Error))
+        return false;
+    // Frames are paced by the main loop to the target frame rate, not by the display.
+    SDL_GL_SetSwapInterval(0);
+    m_DrawableWidth = _Settings.width;
+    m_DrawableHeight = _Settings.height;
+    engine::Screen::SetSize(m_DrawableWidth, m_DrawableHeight);
+    return true;
+}
+
+void Window::BeginFrame()
+{
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    if (width > 0 && height > 0)
+    {
+        m_DrawableWidth = width;
+        m_DrawableHeight = height;
+    }
+    engine::Screen::SetSize(m_DrawableWidth, m_DrawableHeight);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_DrawableWidth, m_DrawableHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Window::Present() { SDL_GL_SwapWindow(m_Window); }
+
+void Window::PollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT)
+            m_CloseRequested = true;
+}
+
+void Window::Close()
+{
+    engine::GLContext::Destroy();
+    if (m_Window)
+        SDL_DestroyWindow(m_Window);
+    m_Window = nullptr;
+    if (m_SdlStarted)
+        SDL_Quit();
+    m_SdlStarted = false;
+}
+} // namespace app

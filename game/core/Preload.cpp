@@ -1,0 +1,23 @@
+#include "game/core/Preload.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/services/Services.h"
+
+ENGINE_REGISTER_COMPONENT(game::Preload, "Preload")
+
+namespace game
+{
+void Preload::Start()
+{
+    // Social first, then analytics: the order the services expect at launch.
+    engine::Services::Social().Initialize();
+    engine::Services::Analytics().Initialize();
+    engine::Time::SetTargetFrameRate(c_TargetFrameRate);
+    // The engine keeps one scene loaded at a time, so the launch scene is always the only one
+    // here; the game scene replaces it at the end of this frame.
+    if (engine::SceneManager::GetActiveScene())
+        engine::SceneManager::LoadScene(c_GameSceneBuildIndex);
+}
+} // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "game/core/SingletonMB.h"
+
+namespace game
+{
+// Sits alone in the launch scene: starts the platform services, sets the frame rate and replaces
+// the launch scene with the game scene.
+class Preload : public SingletonMB<Preload>
+{
+public:
+    static constexpr int c_TargetFrameRate = 60;
+    static constexpr int c_GameSceneBuildIndex = 1;
+
+    void Start() override;
+};
+} // namespace game

@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+app::Options ParseOk(const std::vector<std::string>& _Args)
+{
+    app::Options options;
+    std::string error;
+    EXPECT_TRUE(app::CommandLine::Parse(_Args, options, error)) << error;
+    return options;
+}
+} // namespace
+
+TEST(CommandLineTest, ReadsEveryFlagWithSpaceOrEqualsValues)
+{
+    const app::Options options =
+        ParseOk({"--headless", "--fixed-dt", "--frames", "120", "--seed=4294967295", "--data-dir", "d", "--assets=a",
+                 "--size", "720x1280", "--screenshot", "s.png", "--report=r.json"});
+    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.fixedDt);
+    EXPECT_EQ(options.frames, 120);
+    EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.dataDir, "d");
+    EXPECT_EQ(options.assetsDir, "a");
+    EXPECT_EQ(options.width, 720);
+    EXPECT_EQ(options.height, 1280);
+    EXPECT_EQ(options.screenshot, "s.png");
+    EXPECT_EQ(options.report, "r.json");
+    EXPECT_FALSE(options.help);
+}
+
+TEST(CommandLineTest, NoFlagsMeansAWindowRunUntilClosed)
+{
+    const app::Options options = ParseOk({});
+    EXPECT_FALSE(options.headless);
+    EXPECT_FALSE(options.frames);
+    EXPECT_FALSE(options.seed);
+    EXPECT_FALSE(options.width);
+}
+
+TEST(CommandLineTest, HelpWinsOverFlagsNotAvailableYet)
+{
+    EXPECT_TRUE(ParseOk({"--autoplay", "--help"}).help);
+    EXPECT_TRUE(ParseOk({"-h"}).help);
+    EXPECT_NE(app::CommandLine::Usage().find("--report PATH"), std::string::npos);
+}
+
+TEST(CommandLineTest, RefusesBadFlagsWithOneLineNamingTheFault)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown flag --bogus"},
+        {{"frames"}, "unexpected argument \"frames\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames: expected a positive number"},
+        {{"--frames", "-3"}, "--frames: expected a positive number"},
+        {{"--frames", "12x"}, "--frames: expected a positive number"},
+        {{"--frames", "99999999999999999999"}, "--frames: expected a positive number"},
+        {{"--seed", "-1"}, "--seed: expected an integer"},
+        {{"--seed", "4294967296"}, "--seed: expected an integer"},
+        {{"--size", "1080"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "1080x"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "0x100"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "100x100000"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--report="}, "--report: expected a path"},
+        {{"--headless=1"}, "--headless takes no value"},
+        {{"--levels", "0"}, "--levels: expected a positive number"},
+        {{"--autoplay"}, "--autoplay is not available yet"},
+        {{"--levels", "3"}, "--levels is not available yet"},
+    };
+    for (const Case& c : cases)
+    {
+        app::Options options;
+        options.report = "untouched";
+        std::string error;
+        EXPECT_FALSE(app::CommandLine::Parse(c.args, options, error)) << c.args.front();
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(options.report, "untouched") << "a refused command line must not half-fill the options";
+    }
+}

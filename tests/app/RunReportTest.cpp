@@ -1,0 +1,123 @@
+#include "app/FrameStats.h"
+#include "app/RunReport.h"
+#include "engine/assets/ObjectBuilder.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/UserData.h"
+#include "engine/loop/MainLoop.h"
+#include "game/core/FSMManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+TEST(FrameStatsTest, MedianNearestRankP99AndMax)
+{
+    struct Case
+    {
+        std::vector<double> ms;
+        double median, p99, max;
+    };
+    std::vector<double> hundred(100);
+    std::iota(hundred.begin(), hundred.end(), 1.0);
+    std::vector<double> twoHundred(200);
+    std::iota(twoHundred.begin(), twoHundred.end(), 1.0);
+    const std::vector<Case> cases = {
+        {{}, 0.0, 0.0, 0.0},
+        {{7.0}, 7.0, 7.0, 7.0},
+        {{4.0, 1.0, 3.0}, 3.0, 4.0, 4.0},
+        {{4.0, 1.0, 3.0, 2.0}, 2.5, 4.0, 4.0},
+        {hundred, 50.5, 99.0, 100.0},
+        {twoHundred, 100.5, 198.0, 200.0},
+    };
+    for (const Case& c : cases)
+    {
+        const app::FrameStats stats = app::FrameStats::Of(c.ms);
+        EXPECT_DOUBLE_EQ(stats.median, c.median) << c.ms.size() << " frames";
+        EXPECT_DOUBLE_EQ(stats.p99, c.p99) << c.ms.size() << " frames";
+        EXPECT_DOUBLE_EQ(stats.max, c.max) << c.ms.size() << " frames";
+    }
+}
+
+namespace
+{
+// "Launch" loads "Game" at once from its description; "Game" holds the phase machine.
+class RunReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pa-report-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        engine::UserData::SetFolder(m_Folder);
+        engine::Prefs::Reload();
+        engine::Time::Reset();
+        engine::Time::SetFixedClock(true);
+        engine::SceneManager::SetBuildList({"Launch", "Game"});
+        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error) {
+            const nlohmann::json game = {
+                {"objects", {{{"name", "FSMManager"}, {"components", {{{"type", "FSMManager"}}}}}}}};
+            const nlohmann::json launch = {{"objects", nlohmann::json::array()}};
+            return engine::ObjectBuilder::LoadScene(_Scene, _Scene.GetName() == "Game" ? game : launch,
+                                                    _Scene.GetName(), _Error);
+        });
+    }
+    void TearDown() override
+    {
+        engine::MainLoop::Shutdown();
+        engine::SceneManager::SetLoader({});
+        std::filesystem::remove_all(m_Folder);
+    }
+
+    static void RunFrames(int _Count)
+    {
+        for (int i = 0; i < _Count; ++i)
+            engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
+    }
+
+    std::filesystem::path m_Folder;
+};
+} // namespace
+
+TEST_F(RunReportTest, KeepsTheLevelOfTheFirstGameLoadAndEveryPhaseWithItsFrame)
+{
+    engine::Prefs::SetInt("Level", 4);
+    app::RunReport report;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Launch"));
+    EXPECT_EQ(report.GetLevel(), 1) << "the level is read when the game scene loads, not before";
+    engine::SceneManager::LoadScene("Game");
+    RunFrames(1);
+    for (int i = 0; i < 3; ++i)
+        report.AddFrame(1.0);
+    // The phase machine starts in the frame after the load.
+    RunFrames(2);
+    game::FSMManager::Instance()->ChangePhase(game::GamePhase::GAME);
+
+    engine::Prefs::SetInt("Level", 5);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+    EXPECT_EQ(report.GetLevel(), 4) << "a reload keeps the level of the first load";
+
+    const nlohmann::json json = nlohmann::json::parse(report.ToJson().dump());
+    EXPECT_EQ(json["frames"], 3);
+    EXPECT_EQ(json["level"], 4);
+    EXPECT_EQ(json["phases"], nlohmann::json::parse(R"([{"frame": 1, "old": "MAIN_MENU", "new": "MAIN_MENU"},
+                                                         {"frame": 2, "old": "MAIN_MENU", "new": "GAME"}])"));
+    EXPECT_TRUE(json["outcome"].is_null());
+    EXPECT_EQ(json["scores"], nlohmann::json::parse(R"({"player": 0.0, "enemy": 0.0})"));
+    EXPECT_EQ(json["shots"], nlohmann::json::parse(R"({"player": 0, "enemy": 0})"));
+    EXPECT_EQ(json["frame_ms"], nlohmann::json::parse(R"({"median": 1.0, "p99": 1.0, "max": 1.0})"));
+}
+
+TEST_F(RunReportTest, StopsListeningWhenDestroyed)
+{
+    const size_t before = game::FSMManager::onGamePhaseChanged.SubscriberCount();
+    {
+        app::RunReport report;
+        EXPECT_EQ(game::FSMManager::onGamePhaseChanged.SubscriberCount(), before + 1);
+    }
+    EXPECT_EQ(game::FSMManager::onGamePhaseChanged.SubscriberCount(), before);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+}
