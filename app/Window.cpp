@@ -17,15 +17,29 @@ bool Window::Open(const Settings& _Settings, std::string& _Error)
     // The driver is chosen when SDL starts; unset, SDL would try Wayland and X11 first.
     if (_Settings.headless)
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string noDisplay = "no display to open a window on";
+    const std::string useHeadless = "; run with --headless to play without one";
+    if (!chosenDriver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    {
+        _Error = noDisplay + " (neither DISPLAY nor WAYLAND_DISPLAY is set)" + useHeadless;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
-        _Error = _Settings.headless
-                     ? std::string("cannot start SDL's offscreen video driver: ") + SDL_GetError()
-                     : std::string("no display to open a window on (") + SDL_GetError() +
-                           "); run with --headless to play without one";
+        _Error = _Settings.headless ? std::string("cannot start SDL's offscreen video driver: ") + SDL_GetError()
+                                    : noDisplay + " (" + SDL_GetError() + ")" + useHeadless;
         return false;
     }
     m_SdlStarted = true;
+    // When no display answers, SDL falls back to its offscreen driver on its own; a windowed run
+    // takes that only when asked for it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!_Settings.headless && (driver == "offscreen" || driver == "dummy") && (!chosenDriver || driver != chosenDriver))
+    {
+        _Error = noDisplay + " (SDL found none and fell back to its " + driver + " driver)" + useHeadless;
+        return false;
+    }
 
     engine::GLContext::RequestAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL;
