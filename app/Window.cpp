@@ -1,7 +1,7 @@
 #include "app/Window.h"
 
 #include "engine/core/Screen.h"
-#include "engine/render/GL.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/GLContext.h"
 
 #include <SDL.h>
@@ -73,10 +73,8 @@ void Window::BeginFrame()
     }
     engine::Screen::SetSize(m_DrawableWidth, m_DrawableHeight);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, m_DrawableWidth, m_DrawableHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    engine::Graphics::SetRenderTarget(nullptr);
+    engine::Graphics::ClearRenderTarget(true, true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void Window::Present() { SDL_GL_SwapWindow(m_Window); }
