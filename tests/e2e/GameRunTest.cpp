@@ -66,6 +66,7 @@ TEST(GameRunTest, ABadSceneFileEndsTheRunWithOneErrorLineNamingIt)
          [](const std::filesystem::path& _File) {
              std::ofstream(_File) << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})";
          }},
+        {"empty scene list", "build", [](const std::filesystem::path& _File) { std::ofstream(_File) << R"({"scenes": []})"; }},
     };
     for (const Case& c : cases)
     {
