@@ -46,5 +46,8 @@ void ExtensionMethodsList::LogShuffleNull() { engine::Log::Error("Can't shuffle,
 
 void ExtensionMethodsList::LogShiftNull() { engine::Log::Error("Can't shift, the list is null"); }
 
-void ExtensionMethodsList::LogShiftTooFew() { engine::Log::Error("Can't shift, the list does not have enough elements"); }
+void ExtensionMethodsList::LogShiftTooFew()
+{
+    engine::Log::Error("Can't shift, the list does not have enough elements");
+}
 } // namespace Quorvex

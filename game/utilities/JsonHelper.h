@@ -37,7 +37,10 @@ public:
             _Json = nlohmann::json::object();
             _Json["array"] = _Wrapper.array;
         }
-        friend void from_json(const nlohmann::json& _Json, Wrapper& _Wrapper) { _Json.at("array").get_to(_Wrapper.array); }
+        friend void from_json(const nlohmann::json& _Json, Wrapper& _Wrapper)
+        {
+            _Json.at("array").get_to(_Wrapper.array);
+        }
     };
 
     // Writes the JSON of _item; appends it to the file when append is set, else replaces the file

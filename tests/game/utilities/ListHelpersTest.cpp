@@ -16,7 +16,8 @@ using Strings = std::vector<std::string>;
 namespace
 {
 // The list is left as it was and exactly this one error is logged.
-void ExpectRefused(const engine::LogCapture& _Log, const Strings& _List, const Strings& _Before, const std::string& _Error)
+void ExpectRefused(const engine::LogCapture& _Log, const Strings& _List, const Strings& _Before,
+                   const std::string& _Error)
 {
     EXPECT_EQ(_List, _Before);
     ASSERT_EQ(_Log.Lines().size(), 1u);
