@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine
 {
@@ -17,6 +18,7 @@ void MainLoop::RunFrame(float _RealSeconds)
 
     // 2. Physics: moved colliders are pushed into the world before the step, so queries and
     //    trigger volumes see where objects were put; messages go out before any Update.
+    PhysicsWorld::StepFrame(Time::GetDeltaTime());
 
     // 3. Start of new components, then Update in creation order.
     if (scene)
