@@ -1,0 +1,91 @@
+#include "engine/render/Resources.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/render/SplatAtlas.h"
+#include "engine/render/Texture2D.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace engine
+{
+namespace
+{
+struct Registry
+{
+    std::map<std::string, std::function<std::shared_ptr<Texture2D>()>> makers;
+    std::map<std::string, std::shared_ptr<Texture2D>> made;
+};
+
+Registry& GetRegistry()
+{
+    static Registry s_Registry = [] {
+        Registry registry;
+        registry.makers["splats"] = [] { return SplatAtlas::Create(); };
+        registry.makers["white"] = [] {
+            auto texture = std::make_shared<Texture2D>(4, 4, false);
+            texture->Fill(glm::vec4(1.0f));
+            texture->Apply(false);
+            return texture;
+        };
+        return registry;
+    }();
+    return s_Registry;
+}
+} // namespace
+
+std::shared_ptr<Texture2D> Resources::GetTexture(const std::string& _Name)
+{
+    Registry& registry = GetRegistry();
+    if (const auto made = registry.made.find(_Name); made != registry.made.end())
+        return made->second;
+    std::shared_ptr<Texture2D> texture;
+    std::string error;
+    if (const auto maker = registry.makers.find(_Name); maker != registry.makers.end())
+        texture = maker->second();
+    else if (!_Name.empty())
+    {
+        const std::filesystem::path path = AssetDatabase::GetRoot() / _Name;
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored))
+            texture = Texture2D::LoadFromFile(path.string(), error);
+        else
+            error = "no built-in texture or image file \"" + _Name + "\"";
+    }
+    if (!texture)
+    {
+        static std::set<std::string> s_Reported;
+        if (s_Reported.insert(_Name).second)
+            Log::Error("Texture not found: " + (error.empty() ? _Name : error));
+        return nullptr;
+    }
+    registry.made[_Name] = texture;
+    return texture;
+}
+
+bool Resources::HasTexture(const std::string& _Name)
+{
+    if (GetRegistry().makers.count(_Name) != 0)
+        return true;
+    std::error_code ignored;
+    return !_Name.empty() && std::filesystem::is_regular_file(AssetDatabase::GetRoot() / _Name, ignored);
+}
+
+void Resources::RegisterTexture(const std::string& _Name, std::function<std::shared_ptr<Texture2D>()> _Make)
+{
+    GetRegistry().makers[_Name] = std::move(_Make);
+    GetRegistry().made.erase(_Name);
+}
+
+std::vector<std::string> Resources::GetBuiltInNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : GetRegistry().makers)
+        names.push_back(name);
+    return names;
+}
+
+void Resources::Clear() { GetRegistry().made.clear(); }
+} // namespace engine
