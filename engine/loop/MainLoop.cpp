@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine
@@ -15,6 +17,7 @@ void MainLoop::RunFrame(float _RealSeconds)
     Scene* scene = SceneManager::GetActiveScene();
 
     // 1. Input: what the pointer did since the last frame.
+    Input::BeginFrame();
 
     // 2. Physics: moved colliders are pushed into the world before the step, so queries and
     //    trigger volumes see where objects were put; messages go out before any Update.
@@ -32,6 +35,7 @@ void MainLoop::RunFrame(float _RealSeconds)
         scene->RunLateUpdate();
 
     // 6. Render: cameras, then the user-interface canvas, then overlay labels.
+    RenderPipeline::RenderFrame();
 
     // 7. End of frame: deferred destruction, then a pending scene load.
     if (scene)

@@ -1,0 +1,142 @@
+#include "engine/input/Input.h"
+
+#include "engine/core/Screen.h"
+
+#include <SDL.h>
+
+namespace engine
+{
+namespace
+{
+// Window points to drawable pixels: high-density displays have more pixels than points.
+glm::vec2 PixelScale(Uint32 _WindowId)
+{
+    SDL_Window* window = SDL_GetWindowFromID(_WindowId);
+    if (!window)
+        return glm::vec2(1.0f);
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0)
+        return glm::vec2(1.0f);
+    return glm::vec2(static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h));
+}
+
+glm::vec2 FromWindowPoint(Uint32 _WindowId, int _X, int _Y)
+{
+    const glm::vec2 scale = PixelScale(_WindowId);
+    // SDL counts rows from the top; our pixels count from the bottom.
+    return {static_cast<float>(_X) * scale.x, static_cast<float>(Screen::GetHeight()) - 1.0f - static_cast<float>(_Y) * scale.y};
+}
+
+glm::vec2 FromTouch(float _X, float _Y)
+{
+    // Fingers come in fractions of the window.
+    return {_X * static_cast<float>(Screen::GetWidth()), (1.0f - _Y) * static_cast<float>(Screen::GetHeight())};
+}
+} // namespace
+
+void Input::InjectPointer(const PointerEvent& _Event) { s_Queue.push_back(_Event); }
+
+void Input::Reset()
+{
+    s_Queue.clear();
+    s_Position = glm::vec2(0.0f);
+    s_Down = s_Held = s_Up = false;
+    s_QuitRequested = false;
+    s_FingerActive = false;
+}
+
+void Input::BeginFrame()
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            ReadSdlEvent(event);
+    }
+    ApplyQueue();
+}
+
+void Input::ReadSdlEvent(const SDL_Event& _Event)
+{
+    switch (_Event.type)
+    {
+    case SDL_QUIT:
+        s_QuitRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (_Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        {
+            int w = 0, h = 0;
+            if (SDL_Window* window = SDL_GetWindowFromID(_Event.window.windowID))
+                SDL_GL_GetDrawableSize(window, &w, &h);
+            if (w <= 0 || h <= 0)
+            {
+                w = _Event.window.data1;
+                h = _Event.window.data2;
+            }
+            if (w > 0 && h > 0)
+                Screen::SetSize(w, h);
+        }
+        break;
+    // Mouse events that SDL makes up from touches are left out: the fingers are read themselves.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (_Event.button.which != SDL_TOUCH_MOUSEID && _Event.button.button == SDL_BUTTON_LEFT)
+            s_Queue.push_back({_Event.type == SDL_MOUSEBUTTONDOWN ? PointerEventType::DOWN : PointerEventType::UP,
+                               FromWindowPoint(_Event.button.windowID, _Event.button.x, _Event.button.y)});
+        break;
+    case SDL_MOUSEMOTION:
+        if (_Event.motion.which != SDL_TOUCH_MOUSEID)
+            s_Queue.push_back({PointerEventType::MOVE, FromWindowPoint(_Event.motion.windowID, _Event.motion.x, _Event.motion.y)});
+        break;
+    case SDL_FINGERDOWN:
+        // The first finger is the pointer until it lifts; other fingers are ignored.
+        if (!s_FingerActive)
+        {
+            s_FingerActive = true;
+            s_FingerId = static_cast<long long>(_Event.tfinger.fingerId);
+            s_Queue.push_back({PointerEventType::DOWN, FromTouch(_Event.tfinger.x, _Event.tfinger.y)});
+        }
+        break;
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        if (s_FingerActive && static_cast<long long>(_Event.tfinger.fingerId) == s_FingerId)
+        {
+            const bool up = _Event.type == SDL_FINGERUP;
+            s_Queue.push_back({up ? PointerEventType::UP : PointerEventType::MOVE, FromTouch(_Event.tfinger.x, _Event.tfinger.y)});
+            if (up)
+                s_FingerActive = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Input::ApplyQueue()
+{
+    // Last frame's transitions end here.
+    s_Down = s_Up = false;
+    while (!s_Queue.empty())
+    {
+        const PointerEvent event = s_Queue.front();
+        // A second press waits for the next frame.
+        if (event.type == PointerEventType::DOWN && !s_Held && (s_Down || s_Up))
+            break;
+        s_Queue.pop_front();
+        s_Position = event.position;
+        if (event.type == PointerEventType::DOWN && !s_Held)
+        {
+            s_Held = true;
+            s_Down = true;
+        }
+        else if (event.type == PointerEventType::UP && s_Held)
+        {
+            s_Held = false;
+            s_Up = true;
+        }
+    }
+}
+} // namespace engine
