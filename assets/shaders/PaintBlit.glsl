@@ -1,0 +1,186 @@
+// The painting library's texture passes. Every pass addresses texels by gl_FragCoord and reads
+// them with texelFetch, so a pass drawn over a few tiles computes exactly what the same pass
+// drawn over the whole texture computes there.
+//
+// World-position textures (Hidden/PaintPos, then pass 2) hold xyz = world position and
+// a = 1 where a triangle covers the texel, a = 0.5 where pass 2 extended a neighbour into an
+// uncovered texel, a = 0 elsewhere.
+#shader Hidden/PaintBlit
+#cull off
+#ztest always
+#zwrite off
+
+#common
+const float c_Covered = 0.75;
+const float c_Reached = 0.25;
+
+#vertex
+layout(location = 0) in vec3 a_Position;
+layout(location = 4) in vec4 a_Color;
+// Which splats of the batch a tile may meet, one bit each. Tile quads carry the bits in
+// colour x with w = 0; the full-screen triangle has no colours (they read as 1) and takes all.
+flat out int v_SplatBits;
+void main()
+{
+    v_SplatBits = a_Color.w > 0.5 ? 1023 : int(a_Color.x + 0.5);
+    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+}
+
+// Pass 0: the splat batch. Starts from the texel of _LastSplatTex; each splat whose volume (the
+// unit cube about its centre, local y along the surface normal) holds the texel's world position
+// blends its channel mask in with the strength of its atlas cell there, so the new channel takes
+// over and the others give way. A zero mask erases.
+#pass 0
+#fragment
+uniform sampler2D _MainTex;
+uniform sampler2D _WorldPosTex;
+uniform sampler2D _LastSplatTex;
+uniform mat4 _SplatMatrix[10];
+uniform vec4 _SplatScaleBias[10];
+uniform vec4 _SplatChannelMask[10];
+uniform int _TotalSplats;
+flat in int v_SplatBits;
+out vec4 o_Color;
+void main()
+{
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 paint = texelFetch(_LastSplatTex, texel, 0);
+    vec4 world = texelFetch(_WorldPosTex, texel, 0);
+    if (world.a > c_Reached)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            if (i >= _TotalSplats)
+                break;
+            if ((v_SplatBits & (1 << i)) == 0)
+                continue;
+            vec3 local = (_SplatMatrix[i] * vec4(world.xyz, 1.0)).xyz;
+            if (any(greaterThan(abs(local), vec3(0.5))))
+                continue;
+            vec4 cell = _SplatScaleBias[i];
+            vec4 splat = textureLod(_MainTex, cell.zw + (local.xz + 0.5) * cell.xy, 0.0);
+            // White shapes on transparency and grey shapes on black both give their shape.
+            float strength = splat.a * max(splat.r, max(splat.g, splat.b));
+            paint = mix(paint, _SplatChannelMask[i], strength);
+        }
+    }
+    o_Color = paint;
+}
+
+// Pass 2: extends covered texels one texel into their uncovered neighbours (covered neighbours
+// first, then extended ones, in a fixed order), so splats reach the seams between charts.
+#pass 2
+#fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+out vec4 o_Color;
+void main()
+{
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 here = texelFetch(_MainTex, texel, 0);
+    if (here.a > c_Reached)
+    {
+        o_Color = here;
+        return;
+    }
+    ivec2 size = ivec2(_MainTex_TexelSize.zw);
+    const ivec2 c_Neighbours[8] = ivec2[8](ivec2(1, 0), ivec2(-1, 0), ivec2(0, 1), ivec2(0, -1), ivec2(1, 1),
+                                           ivec2(-1, 1), ivec2(1, -1), ivec2(-1, -1));
+    vec4 best = vec4(0.0);
+    for (int i = 0; i < 8; ++i)
+    {
+        ivec2 at = texel + c_Neighbours[i];
+        if (any(lessThan(at, ivec2(0))) || any(greaterThanEqual(at, size)))
+            continue;
+        vec4 neighbour = texelFetch(_MainTex, at, 0);
+        if (neighbour.a > c_Covered)
+        {
+            best = neighbour;
+            break;
+        }
+        if (neighbour.a > c_Reached && best.a == 0.0)
+            best = neighbour;
+    }
+    o_Color = best.a > c_Reached ? vec4(best.xyz, 0.5) : vec4(0.0);
+}
+
+// Pass 3: paint texture to the 256 x 256 coverage image. A covered texel counts for the
+// strongest of its channels when that one is above one half, so no texel counts twice and texels
+// off the surface (extended or empty) never count. Larger textures average their blocks.
+#pass 3
+#fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform sampler2D _WorldPosTex;
+out vec4 o_Color;
+void main()
+{
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    int size = int(_MainTex_TexelSize.z);
+    int block = max(size / 256, 1);
+    ivec2 base = size >= 256 ? texel * block : (texel * size) / 256;
+    vec4 sum = vec4(0.0);
+    for (int y = 0; y < block; ++y)
+    {
+        for (int x = 0; x < block; ++x)
+        {
+            ivec2 at = base + ivec2(x, y);
+            if (texelFetch(_WorldPosTex, at, 0).a <= c_Covered)
+                continue;
+            vec4 paint = texelFetch(_MainTex, at, 0);
+            int channel = 0;
+            float strongest = paint.r;
+            if (paint.g > strongest) { channel = 1; strongest = paint.g; }
+            if (paint.b > strongest) { channel = 2; strongest = paint.b; }
+            if (paint.a > strongest) { channel = 3; strongest = paint.a; }
+            if (strongest > 0.5)
+                sum[channel] += 1.0;
+        }
+    }
+    o_Color = sum / float(block * block);
+}
+
+// Pass 4: world-position texture to the surface mask: alpha 1 exactly at covered texels.
+#pass 4
+#fragment
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main()
+{
+    float covered = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).a > c_Covered ? 1.0 : 0.0;
+    o_Color = vec4(covered, covered, covered, covered);
+}
+
+// Pass 6: world-space bounds of the reachable texels of each _TileSize square tile. The target
+// is twice as wide as the tile grid: the minimum corners on the left half, the maximum corners
+// on the right; a = 1 where the tile has any reachable texel.
+#pass 6
+#fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform int _TileSize;
+out vec4 o_Color;
+void main()
+{
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    int tiles = int(_MainTex_TexelSize.z) / _TileSize;
+    bool maxHalf = texel.x >= tiles;
+    ivec2 origin = ivec2(maxHalf ? texel.x - tiles : texel.x, texel.y) * _TileSize;
+    vec3 lo = vec3(3.0e38);
+    vec3 hi = vec3(-3.0e38);
+    bool reached = false;
+    for (int y = 0; y < _TileSize; ++y)
+    {
+        for (int x = 0; x < _TileSize; ++x)
+        {
+            vec4 world = texelFetch(_MainTex, origin + ivec2(x, y), 0);
+            if (world.a > c_Reached)
+            {
+                lo = min(lo, world.xyz);
+                hi = max(hi, world.xyz);
+                reached = true;
+            }
+        }
+    }
+    o_Color = reached ? vec4(maxHalf ? hi : lo, 1.0) : vec4(0.0);
+}

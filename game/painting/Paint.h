@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/painting/Brush.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+namespace Velvik
+{
+// One queued splat.
+struct Paint
+{
+    // World to the splat volume's local space (local y along the surface normal).
+    glm::mat4 paintMatrix{1.0f};
+    // The brush's channel mask (Brush::getMask).
+    glm::vec4 channelMask{0.0f};
+    // The atlas cell: x, y = cell size, z, w = cell offset (Brush::getTile).
+    glm::vec4 scaleBias{0.0f};
+    // The brush as it was when the splat was made. A copy, not a reference: the projectile that
+    // owns the brush is usually gone before the target draws the splat. Its atlas decides the
+    // batch the splat is drawn in.
+    Brush brush;
+};
+} // namespace Velvik

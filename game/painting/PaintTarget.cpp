@@ -1,0 +1,347 @@
+#include "game/painting/PaintTarget.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CommandList.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+
+#include <string>
+
+ENGINE_REGISTER_COMPONENT(Velvik::PaintTarget, "PaintTarget")
+
+namespace Velvik
+{
+namespace
+{
+constexpr int c_MaxBatch = 10;
+const glm::vec4 c_Cleared(0.0f);
+} // namespace
+
+void PaintTarget::DeclareFields(engine::Fields<PaintTarget>& _F)
+{
+    _F.Add("paintTextureSize", &PaintTarget::paintTextureSize)
+        .Add("PaintAllSplats", &PaintTarget::PaintAllSplats)
+        .Add("m_ColorableSurface", &PaintTarget::m_ColorableSurface)
+        .Add("debugTexture", &PaintTarget::debugTexture)
+        .Add("restrictSplatPass", &PaintTarget::restrictSplatPass);
+}
+
+PaintTarget::~PaintTarget() = default;
+
+void PaintTarget::Awake()
+{
+    // The texture follows the object's size; the value from the file is never used.
+    paintTextureSize = TextureSize::Texture128x128;
+    const engine::Collider* collider = GetComponent<engine::Collider>();
+    if (!collider)
+        return;
+    const glm::vec3 size = collider->GetBounds().GetSize();
+    auto all = [&](float _Limit) { return size.x < _Limit && size.y < _Limit && size.z < _Limit; };
+    auto any = [&](float _Limit) { return size.x > _Limit || size.y > _Limit || size.z > _Limit; };
+    if (all(4.0f))
+        paintTextureSize = TextureSize::Texture64x64;
+    if (all(2.0f))
+        paintTextureSize = TextureSize::Texture32x32;
+    if (any(8.0f))
+        paintTextureSize = TextureSize::Texture256x256;
+    if (any(12.0f))
+        paintTextureSize = TextureSize::Texture512x512;
+    if (any(15.0f))
+        paintTextureSize = TextureSize::Texture1024x1024;
+}
+
+void PaintTarget::Start()
+{
+    s_TargetScores[GetInstanceId()] = glm::vec4(0.0f);
+    CheckValid();
+    SetupPaint();
+}
+
+void PaintTarget::Update()
+{
+    if (!PaintAllSplats)
+    {
+        PaintSplats();
+        return;
+    }
+    while (validTarget && !m_Splats.empty())
+        PaintSplats();
+}
+
+void PaintTarget::OnApplicationQuit()
+{
+    // The GL context goes after the quit step: nothing shared may outlive it.
+    ReleaseScratchTextures();
+}
+
+void PaintTarget::CheckValid()
+{
+    engine::MeshRenderer* renderer = GetComponent<engine::MeshRenderer>();
+    paintRenderer = renderer;
+    if (!renderer)
+        return;
+    for (const std::shared_ptr<engine::Material>& material : renderer->GetSharedMaterials())
+        if (!material || !material->GetShader() || material->GetShader()->GetName().find("Paint") == std::string::npos)
+            return;
+    validTarget = true;
+    bHasMeshCollider = GetComponent<engine::MeshCollider>() != nullptr;
+}
+
+void PaintTarget::SetupPaint()
+{
+    CreateCamera();
+    CreateMaterials();
+    CreateTextures();
+    RenderTextures();
+    ClearPaint();
+}
+
+void PaintTarget::CreateCamera()
+{
+    engine::Scene& scene = GetGameObject().GetScene();
+    engine::GameObject* holder = scene.Find("PaintCamera");
+    if (holder)
+    {
+        renderCamera = holder->GetComponent<engine::Camera>();
+        if (renderCamera)
+            return;
+    }
+    else
+        holder = &scene.CreateObject("PaintCamera");
+    engine::Camera* camera = holder->AddComponent<engine::Camera>();
+    // Clears nothing itself: with no target texture it would clear the window. Every command
+    // list it runs clears its own target.
+    camera->m_ClearFlags = engine::CameraClearFlags::NOTHING;
+    camera->m_BackgroundColor = c_Cleared;
+    camera->m_Orthographic = true;
+    camera->m_OrthographicSize = 1.0f;
+    camera->SetAspect(1.0f);
+    camera->m_NearClipPlane = 0.0f;
+    camera->m_FarClipPlane = 1.0f;
+    camera->m_UseOcclusionCulling = false;
+    camera->m_CullingMask.value = 1u << engine::Layers::NameToLayer("Nothing");
+    camera->SetEnabled(false);
+    renderCamera = camera;
+}
+
+void PaintTarget::CreateMaterials()
+{
+    paintBlitMaterial = std::make_unique<engine::Material>("Hidden/PaintBlit");
+    worldPosMaterial = std::make_unique<engine::Material>("Hidden/PaintPos");
+}
+
+void PaintTarget::CreateTextures()
+{
+    const int size = static_cast<int>(paintTextureSize);
+    splatTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
+    splatTexAlt = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
+    worldPosTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA32F);
+    worldPosTexTemp = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA32F);
+    if (!paintRenderer)
+        return;
+    const glm::vec4 sizeVector(static_cast<float>(size), static_cast<float>(size), 0.0f, 0.0f);
+    for (const std::shared_ptr<engine::Material>& material : paintRenderer->GetMaterials())
+    {
+        if (!material)
+            continue;
+        material->SetTexture("_SplatTex", splatTex);
+        material->SetTexture("_WorldPosTex", worldPosTex);
+        material->SetVector("_SplatTexSize", sizeVector);
+    }
+}
+
+void PaintTarget::Execute(const engine::CommandList& _List)
+{
+    engine::Camera* camera = renderCamera.Get();
+    if (!camera)
+    {
+        // The camera went with its scene while this target lives on (a tool's scratch scene).
+        CreateCamera();
+        camera = renderCamera.Get();
+    }
+    camera->AddCommandList(&_List);
+    camera->Render();
+    camera->RemoveAllCommandLists();
+}
+
+void PaintTarget::DrawWorldPositions(engine::CommandList& _List)
+{
+    _List.SetRenderTarget(worldPosTex.get());
+    _List.ClearRenderTarget(true, true, c_Cleared);
+    engine::MeshRenderer* renderer = paintRenderer.Get();
+    const engine::Mesh* mesh = renderer ? renderer->GetMesh() : nullptr;
+    if (!mesh)
+        return;
+    const glm::mat4& matrix = GetTransform().GetLocalToWorldMatrix();
+    const int count = static_cast<int>(renderer->GetSharedMaterials().size());
+    for (int i = 0; i < count; ++i)
+        _List.DrawMesh(*mesh, matrix, *worldPosMaterial, i, 0);
+}
+
+void PaintTarget::RenderTextures()
+{
+    engine::Transform& transform = GetTransform();
+    transform.SetHasChanged(false);
+    m_BakedMatrix = transform.GetLocalToWorldMatrix();
+
+    engine::CommandList list("PaintTarget world positions");
+    DrawWorldPositions(list);
+    Execute(list);
+
+    const float size = static_cast<float>(paintTextureSize);
+    paintBlitMaterial->SetVector("_SplatTexSize", glm::vec4(size, size, 0.0f, 0.0f));
+    engine::Graphics::Blit(worldPosTex.get(), worldPosTexTemp.get(), *paintBlitMaterial, 2);
+    engine::Graphics::Blit(worldPosTexTemp.get(), worldPosTex.get(), *paintBlitMaterial, 2);
+    // The coverage pass reads which texels are surface from here, even before the first batch.
+    paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
+    m_Tiles.Measure(*worldPosTex, *paintBlitMaterial);
+
+    engine::MeshRenderer* renderer = paintRenderer.Get();
+    engine::Material* first = renderer ? renderer->GetMaterial() : nullptr;
+    if (first && debugTexture == PaintDebug::splatTex)
+        first->SetTexture("_MainTex", splatTex);
+    else if (first && debugTexture == PaintDebug::worldPosTex)
+        first->SetTexture("_MainTex", worldPosTex);
+}
+
+void PaintTarget::ClearPaint()
+{
+    if (!splatTex || !splatTexAlt)
+        return;
+    engine::CommandList list("PaintTarget clear");
+    list.SetRenderTarget(splatTex.get());
+    list.ClearRenderTarget(true, true, c_Cleared);
+    list.SetRenderTarget(splatTexAlt.get());
+    list.ClearRenderTarget(true, true, c_Cleared);
+    Execute(list);
+    m_Tiles.MarkPairEqual();
+}
+
+void PaintTarget::PaintSplat(const Paint& _Paint)
+{
+    bool queued = false;
+    for (const engine::Ref<PaintTarget>& waiting : s_RefreshQueue)
+        if (waiting.Get() == this)
+        {
+            queued = true;
+            break;
+        }
+    if (!queued)
+        s_RefreshQueue.emplace_back(this);
+    m_Splats.push_back(_Paint);
+}
+
+bool PaintTarget::HasMoved() const
+{
+    const engine::Transform& transform = GetTransform();
+    return transform.HasChanged() || transform.GetLocalToWorldMatrix() != m_BakedMatrix;
+}
+
+void PaintTarget::SetOnMaterials(const char* _Name, const std::shared_ptr<engine::RenderTexture>& _Texture)
+{
+    engine::MeshRenderer* renderer = paintRenderer.Get();
+    if (!renderer)
+        return;
+    for (const std::shared_ptr<engine::Material>& material : renderer->GetMaterials())
+        if (material)
+            material->SetTexture(_Name, _Texture);
+}
+
+void PaintTarget::PaintSplats()
+{
+    if (!validTarget || m_Splats.empty() || !splatTex)
+        return;
+    bPickDirty = true;
+    if (HasMoved())
+        RenderTextures();
+
+    // One atlas a batch, in queue order; splats of other atlases wait for later batches.
+    const std::shared_ptr<const engine::Texture> atlas = m_Splats.front().brush.splatTexture;
+    std::vector<glm::mat4> matrices(c_MaxBatch, glm::mat4(0.0f));
+    std::vector<glm::vec4> scaleBias(c_MaxBatch, glm::vec4(0.0f));
+    std::vector<glm::vec4> masks(c_MaxBatch, glm::vec4(0.0f));
+    int count = 0;
+    size_t at = 0;
+    while (count < c_MaxBatch && at < m_Splats.size())
+    {
+        const Paint& paint = m_Splats[at];
+        if (paint.brush.splatTexture != atlas)
+        {
+            ++at;
+            continue;
+        }
+        matrices[static_cast<size_t>(count)] = paint.paintMatrix;
+        scaleBias[static_cast<size_t>(count)] = paint.scaleBias;
+        masks[static_cast<size_t>(count)] = paint.channelMask;
+        ++count;
+        m_Splats.erase(m_Splats.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+    const float size = static_cast<float>(paintTextureSize);
+    paintBlitMaterial->SetVector("_SplatTexSize", glm::vec4(size, size, 0.0f, 0.0f));
+    paintBlitMaterial->SetMatrixArray("_SplatMatrix", matrices);
+    paintBlitMaterial->SetVectorArray("_SplatScaleBias", std::move(scaleBias));
+    paintBlitMaterial->SetVectorArray("_SplatChannelMask", std::move(masks));
+    paintBlitMaterial->SetInt("_TotalSplats", count);
+    paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
+
+    const std::shared_ptr<engine::RenderTexture>& destination = evenFrame ? splatTex : splatTexAlt;
+    paintBlitMaterial->SetTexture("_LastSplatTex", evenFrame ? splatTexAlt : splatTex);
+    DrawBatch(atlas, *destination, matrices, count);
+    SetOnMaterials("_SplatTex", destination);
+    evenFrame = !evenFrame;
+}
+
+void PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
+                            const std::vector<glm::mat4>& _Matrices, int _Count)
+{
+    if (!restrictSplatPass || !m_Tiles.HasBounds())
+    {
+        engine::Graphics::Blit(_Atlas.get(), &_Destination, *paintBlitMaterial, 0);
+        m_Tiles.RecordWholeTexture();
+        m_LastBatchTexels = _Destination.GetWidth() * _Destination.GetHeight();
+        return;
+    }
+    m_LastBatchTexels = m_Tiles.BuildBatch(_Matrices, _Count);
+    if (m_LastBatchTexels == 0)
+        return;
+    engine::MaterialPropertyBlock overrides;
+    overrides.SetTexture("_MainTex", _Atlas);
+    engine::RenderTexture* previous = engine::Graphics::GetRenderTarget();
+    engine::Graphics::SetRenderTarget(&_Destination);
+    const glm::mat4 identity(1.0f);
+    engine::Graphics::DrawMesh(m_Tiles.GetMesh(), identity, *paintBlitMaterial, 0, 0, identity, identity, &overrides);
+    engine::Graphics::SetRenderTarget(previous);
+}
+
+void PaintTarget::ClearAllPaint()
+{
+    if (engine::Scene* scene = engine::SceneManager::GetActiveScene())
+        for (PaintTarget* target : scene->FindComponents<PaintTarget>(true))
+            if (target->validTarget)
+                target->ClearPaint();
+    ReleaseScratchTextures();
+}
+
+void PaintTarget::ReleaseScratchTextures()
+{
+    // Tex4 is made again with the other two by the next refresh, so no GL object stays behind.
+    RT256.reset();
+    RT4.reset();
+    Tex4.reset();
+}
+} // namespace Velvik

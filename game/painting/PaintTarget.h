@@ -1,0 +1,159 @@
+#pragma once
+
+#include "engine/assets/FieldInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ray.h"
+#include "engine/core/Ref.h"
+#include "game/painting/Brush.h"
+#include "game/painting/Paint.h"
+#include "game/painting/PaintDebug.h"
+#include "game/painting/SplatTiles.h"
+#include "game/painting/TextureSize.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine
+{
+class Camera;
+class CommandList;
+class GameObject;
+class Material;
+class MeshRenderer;
+class RenderTexture;
+class Texture2D;
+} // namespace engine
+
+namespace Velvik
+{
+// A paintable object. Its paint lives in a pair of square RGBA8 textures laid over the mesh by the
+// mesh's second texture-coordinate set (r, g, b, a = channels 0 to 3). A splat is a box volume in
+// the world: every texel whose baked world position falls inside it takes paint. Queued splats are
+// drawn ten at a time, reading one texture of the pair and writing the other.
+//
+// Batches are drawn only over the tiles of the texture that their splat volumes can reach (and the
+// tiles the previous batch wrote, to bring the pair up to date), which leaves both textures exactly
+// as a pass over the whole texture would; set restrictSplatPass to false for the whole-texture pass.
+class PaintTarget : public engine::Component
+{
+public:
+    static void DeclareFields(engine::Fields<PaintTarget>& _F);
+
+    ~PaintTarget() override;
+
+    // Edge of all the target's textures; chosen from the collider's size on creation.
+    TextureSize paintTextureSize = TextureSize::Texture128x128;
+    // Draw every queued splat in the frame it is queued, not one batch a frame.
+    bool PaintAllSplats = false;
+    // Share of the paint texture's texels that the mesh's layout covers (ComputeSurface).
+    float m_ColorableSurface = 0.0f;
+    PaintDebug debugTexture = PaintDebug::none;
+    engine::Ref<engine::Camera> renderCamera;
+    std::shared_ptr<engine::RenderTexture> splatTex;
+    std::shared_ptr<engine::RenderTexture> splatTexAlt;
+    // CPU copy of the current paint texture for colour picking.
+    std::shared_ptr<engine::Texture2D> splatTexPick;
+    bool bPickDirty = true;
+    bool validTarget = false;
+    bool bHasMeshCollider = false;
+    std::shared_ptr<engine::RenderTexture> worldPosTex;
+    std::shared_ptr<engine::RenderTexture> worldPosTexTemp;
+    // Queued splats, oldest first.
+    std::vector<Paint> m_Splats;
+    // True: the next batch writes splatTex; false: splatTexAlt.
+    bool evenFrame = false;
+    engine::Ref<engine::MeshRenderer> paintRenderer;
+    std::unique_ptr<engine::Material> paintBlitMaterial;
+    std::unique_ptr<engine::Material> worldPosMaterial;
+    // Draw batches over the tiles their splats can reach only (same result, less work).
+    bool restrictSplatPass = true;
+
+    // Coverage per channel of every registered target, by the target's instance id (ids are
+    // never reused, unlike addresses of destroyed targets).
+    static inline std::map<uint64_t, glm::vec4> s_TargetScores;
+    // Targets painted since their last coverage refresh, in the order of their first splat.
+    static inline std::deque<engine::Ref<PaintTarget>> s_RefreshQueue;
+    // Mean of s_TargetScores: x = player (channel 0), y = enemy (channel 1).
+    static inline glm::vec4 s_Scores{0.0f};
+    static inline std::shared_ptr<engine::RenderTexture> RT256;
+    static inline std::shared_ptr<engine::RenderTexture> RT4;
+    static inline std::shared_ptr<engine::Texture2D> Tex4;
+    // The splat projector PaintObject places for each splat; goes with the scene.
+    static inline engine::Ref<engine::GameObject> splatObject;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+
+    // Queues one splat and puts the target on the refresh queue.
+    void PaintSplat(const Paint& _Paint);
+    // Clears both paint textures; queued splats stay queued.
+    void ClearPaint();
+    // Authoring step: sets m_ColorableSurface from the texels the mesh's layout covers.
+    void ComputeSurface();
+    // Number of texels the last batch drew (the whole texture for a whole-texture pass).
+    int GetLastBatchTexels() const { return m_LastBatchTexels; }
+
+    // Queues one splat centred on _Point, turned to the surface whose outward normal is _Normal.
+    // Nothing at all happens for a missing, destroyed or invalid target.
+    static void PaintObject(PaintTarget* _Target, const glm::vec3& _Point, const glm::vec3& _Normal, Brush& _Brush);
+    static void PaintObject(const engine::Ref<PaintTarget>& _Target, const glm::vec3& _Point, const glm::vec3& _Normal,
+                            Brush& _Brush)
+    {
+        PaintObject(_Target.Get(), _Point, _Normal, _Brush);
+    }
+    static void PaintRay(const engine::Ray& _Ray, Brush& _Brush);
+    // Along the ray from _Start toward _End, not limited to the segment.
+    static void PaintLine(const glm::vec3& _Start, const glm::vec3& _End, Brush& _Brush);
+    static void PaintCursor(Brush& _Brush);
+    // The splat colour under the ray, black if none.
+    static glm::vec4 RayColor(const engine::Ray& _Ray);
+    // The channel under the ray, -1 if none.
+    static int RayChannel(const engine::Ray& _Ray);
+    static glm::vec4 CursorColor();
+    static int CursorChannel();
+
+    // Measures one queued target per frame and publishes s_Scores; runs until stopped.
+    static engine::Routine ScoreCoroutine();
+    static void ClearScores();
+    // Clears the paint of every target of the scene and releases the coverage scratch textures.
+    static void ClearAllPaint();
+
+private:
+    void CheckValid();
+    void SetupPaint();
+    void CreateCamera();
+    void CreateMaterials();
+    void CreateTextures();
+    void RenderTextures();
+    void PaintSplats();
+    // Runs a command list at once through the render camera.
+    void Execute(const engine::CommandList& _List);
+    void DrawWorldPositions(engine::CommandList& _List);
+    void DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
+                   const std::vector<glm::mat4>& _Matrices, int _Count);
+    void SetOnMaterials(const char* _Name, const std::shared_ptr<engine::RenderTexture>& _Texture);
+    bool HasMoved() const;
+    // The coverage step for this target (a valid one).
+    void RefreshScore();
+
+    static void PaintRaycast(const engine::Ray& _Ray, Brush& _Brush, bool _Multi);
+    static void UpdatePickColors(PaintTarget& _Target, const engine::RenderTexture& _Texture);
+    // The target, pick texel and first material under a ray, for the pick operations.
+    static bool PickTexel(const engine::Ray& _Ray, glm::vec4& _Texel, engine::Material*& _Material);
+    static void RecomputeScores();
+    static void ReleaseScratchTextures();
+
+    glm::mat4 m_BakedMatrix{0.0f};
+    SplatTiles m_Tiles;
+    int m_LastBatchTexels = 0;
+};
+} // namespace Velvik

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine
+{
+class Material;
+class Mesh;
+class RenderTexture;
+} // namespace engine
+
+namespace Velvik
+{
+// The square tiles of one target's paint texture, for drawing a splat batch over part of it.
+//
+// Each tile knows the world-space box of its reachable texels (measured on the GPU from the
+// world-position texture), so a batch can tell which tiles its splat volumes may touch. The
+// pair of paint textures differs only in the tiles the last batch wrote; a batch therefore draws
+// its reachable tiles (with the splats that may touch each) and copies the other tiles the last
+// batch wrote, after which both textures hold what whole-texture passes would have left.
+class SplatTiles
+{
+public:
+    static constexpr int c_TileSize = 16;
+
+    SplatTiles();
+    ~SplatTiles();
+    SplatTiles(const SplatTiles&) = delete;
+    SplatTiles& operator=(const SplatTiles&) = delete;
+
+    // Measures the tile boxes of a baked world-position texture with pass 6 of _Blit. Without
+    // float render targets the boxes stay unknown and batches fall back to the whole texture.
+    void Measure(const engine::RenderTexture& _WorldPositions, engine::Material& _Blit);
+    bool HasBounds() const { return m_HasBounds; }
+
+    // Both textures of the pair are equal (cleared), or may differ anywhere (an unknown write).
+    void MarkPairEqual();
+    void MarkPairDifferent();
+
+    // Builds the quads of the next batch in clip space (colour x = which of the _Count splats may
+    // reach the quad, one bit each; w = 0) and records the tiles it writes. Returns the number of
+    // texels the quads cover; 0 when there is nothing to draw.
+    int BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Count);
+    const engine::Mesh& GetMesh() const { return *m_Mesh; }
+
+    // After a pass over the whole texture: every tile may differ.
+    void RecordWholeTexture() { MarkPairDifferent(); }
+
+    int GetTilesPerSide() const { return m_Tiles; }
+    // A tile's splat bits from the last BuildBatch (tests and benchmarks).
+    uint32_t GetTileBits(int _X, int _Y) const { return m_Bits[static_cast<size_t>(_Y * m_Tiles + _X)]; }
+
+private:
+    struct Box
+    {
+        glm::vec3 center{0.0f};
+        glm::vec3 extents{0.0f};
+        bool reached = false;
+    };
+    // What a splat needs for the tile test: its matrix, and its world-space box.
+    struct Volume
+    {
+        glm::mat4 worldToLocal{1.0f};
+        glm::vec3 center{0.0f};
+        glm::vec3 extents{0.0f};
+    };
+    static bool MayTouch(const Box& _Tile, const Volume& _Volume);
+
+    int m_Size = 0;
+    int m_TileSize = c_TileSize;
+    int m_Tiles = 0;
+    bool m_HasBounds = false;
+    std::vector<Box> m_Boxes;
+    // Tiles where the two paint textures may differ: those the last batch wrote.
+    std::vector<uint8_t> m_Differs;
+    std::vector<uint32_t> m_Bits;
+    std::unique_ptr<engine::RenderTexture> m_BoundsTexture;
+    std::unique_ptr<engine::Mesh> m_Mesh;
+};
+} // namespace Velvik
