@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
+#include "engine/input/Input.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/services/FileAnalyticsClient.h"
 #include "engine/services/LocalSocialClient.h"
@@ -104,7 +105,6 @@ int GameRunner::Run()
         const float realSeconds = std::chrono::duration<float>(start - previousStart).count();
         previousStart = start;
 
-        window.PollEvents();
         window.BeginFrame();
         engine::MainLoop::RunFrame(realSeconds);
         report.AddFrame(Milliseconds(Clock::now() - start));
@@ -115,7 +115,7 @@ int GameRunner::Run()
             engine::MainLoop::Shutdown();
             return Fail(engine::SceneManager::GetError());
         }
-        const bool last = (m_Options.frames && frame + 1 == *m_Options.frames) || window.IsCloseRequested();
+        const bool last = (m_Options.frames && frame + 1 == *m_Options.frames) || engine::Input::IsQuitRequested();
         if (last && !m_Options.screenshot.empty() &&
             !Screenshot::Write(m_Options.screenshot, window.GetDrawableWidth(), window.GetDrawableHeight(), error))
         {

@@ -79,14 +79,6 @@ void Window::BeginFrame()
 
 void Window::Present() { SDL_GL_SwapWindow(m_Window); }
 
-void Window::PollEvents()
-{
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT)
-            m_CloseRequested = true;
-}
-
 void Window::Close()
 {
     engine::GLContext::Destroy();

@@ -7,7 +7,8 @@ struct SDL_Window;
 namespace app
 {
 // The SDL window and its OpenGL ES 3.0 context; with headless, SDL's offscreen driver gives the
-// same context without a display.
+// same context without a display. Its events (the close button among them) are read by
+// engine::Input in the input step of each frame.
 class Window
 {
 public:
@@ -31,9 +32,6 @@ public:
     void BeginFrame();
     // Shows the frame drawn into the back buffer.
     void Present();
-    // Drains the window events (until the input module reads them) and remembers a close.
-    void PollEvents();
-    bool IsCloseRequested() const { return m_CloseRequested; }
 
     int GetDrawableWidth() const { return m_DrawableWidth; }
     int GetDrawableHeight() const { return m_DrawableHeight; }
@@ -43,7 +41,6 @@ private:
 
     SDL_Window* m_Window = nullptr;
     bool m_SdlStarted = false;
-    bool m_CloseRequested = false;
     int m_DrawableWidth = 0;
     int m_DrawableHeight = 0;
 };

@@ -55,7 +55,8 @@ TempDir::~TempDir()
 }
 
 GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem::path& _WorkDir,
-                   const std::map<std::string, std::optional<std::string>>& _Env)
+                   const std::map<std::string, std::optional<std::string>>& _Env,
+                   std::optional<std::chrono::milliseconds> _TerminateAfter)
 {
     GameResult result;
     const char* buildDir = std::getenv("PA_BUILD_DIR");
@@ -122,9 +123,16 @@ GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem:
     }
 
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + c_Timeout;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + c_Timeout;
+    bool terminated = false;
     while (::waitpid(pid, &status, WNOHANG) == 0)
     {
+        if (_TerminateAfter && !terminated && std::chrono::steady_clock::now() > started + *_TerminateAfter)
+        {
+            terminated = true;
+            ::kill(pid, SIGTERM);
+        }
         if (std::chrono::steady_clock::now() > deadline)
         {
             result.timedOut = true;

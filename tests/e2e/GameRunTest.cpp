@@ -189,3 +189,12 @@ TEST(GameRunTest, TheRealClockPacesFramesToTheTargetRate)
     // 30 waits of at least 1/60 s each; only the lower bound is a property of the game.
     EXPECT_GE(seconds, 0.5);
 }
+
+TEST(GameRunTest, AskedToEndTheGameFinishesTheFrameAndWritesItsReport)
+{
+    e2e::TempDir dir;
+    const e2e::GameResult result = e2e::RunGame({"--headless", "--size", "64x64", "--report", "r.json"}, dir.Path(),
+                                                {}, std::chrono::milliseconds(2000));
+    ExpectCleanExit(result);
+    EXPECT_GT(ReadReport(dir.Path() / "r.json")["frames"], 0);
+}
