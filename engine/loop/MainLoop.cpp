@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderPipeline.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -35,7 +34,6 @@ void MainLoop::RunFrame(float _RealSeconds)
         scene->RunLateUpdate();
 
     // 6. Render: cameras, then the user-interface canvas, then overlay labels.
-    RenderPipeline::RenderFrame();
 
     // 7. End of frame: deferred destruction, then a pending scene load.
     if (scene)
