@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderPipeline.h"
 
 namespace engine
 {
@@ -34,6 +35,7 @@ void MainLoop::RunFrame(float _RealSeconds)
         scene->RunLateUpdate();
 
     // 6. Render: cameras, then the user-interface canvas, then overlay labels.
+    RenderPipeline::RenderFrame();
 
     // 7. End of frame: deferred destruction, then a pending scene load.
     if (scene)

@@ -158,7 +158,7 @@ void Camera::Render()
     RenderTexture* previous = Graphics::GetRenderTarget();
     RenderTexture* target = m_TargetTexture.get();
     Graphics::SetRenderTarget(target);
-    if (m_ClearFlags == CameraClearFlags::SOLID_COLOR)
+    if (m_ClearFlags == CameraClearFlags::SOLID_COLOR || m_ClearFlags == CameraClearFlags::SKYBOX)
         Graphics::ClearRenderTarget(true, true, m_BackgroundColor);
     else if (m_ClearFlags == CameraClearFlags::DEPTH)
         Graphics::ClearRenderTarget(true, false, m_BackgroundColor);

@@ -23,7 +23,9 @@ enum class CameraClearFlags
 {
     SOLID_COLOR = 0,
     DEPTH = 1,
-    NOTHING = 2
+    NOTHING = 2,
+    // Clears like SOLID_COLOR, then the scene drawer paints the sky gradient (RenderSettings).
+    SKYBOX = 3
 };
 
 // A view of the scene. The camera looks along its transform's +z with +y up; world +x of an
@@ -108,4 +110,5 @@ private:
 } // namespace engine
 
 ENGINE_ENUM_NAMES(engine::CameraClearFlags, {"SOLID_COLOR", engine::CameraClearFlags::SOLID_COLOR},
-                  {"DEPTH", engine::CameraClearFlags::DEPTH}, {"NOTHING", engine::CameraClearFlags::NOTHING})
+                  {"DEPTH", engine::CameraClearFlags::DEPTH}, {"NOTHING", engine::CameraClearFlags::NOTHING},
+                  {"SKYBOX", engine::CameraClearFlags::SKYBOX})

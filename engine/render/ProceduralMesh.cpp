@@ -25,22 +25,53 @@ std::shared_ptr<Mesh> Finish(MeshBuilder& _Builder, const ProceduralMesh::Colors
     return mesh;
 }
 
-// A ring of a cylinder side: _Segments + 1 columns (the seam is doubled so its chart unrolls).
+struct GridVertex
+{
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 local;
+};
+
+// A grid of quads, _Columns by _Rows, whose vertex (i, j) comes from _At. Its chart coordinates
+// must grow with i along x and with j along y. A long strip is cut across its length into
+// charts about twice as long as wide, which pack far better than one sliver.
+void AddGrid(MeshBuilder& _B, int _Columns, int _Rows, const std::function<GridVertex(int, int)>& _At)
+{
+    const float width = _At(_Columns, 0).local.x - _At(0, 0).local.x;
+    const float height = _At(0, _Rows).local.y - _At(0, 0).local.y;
+    const int pieces = height > 0.0f ? std::clamp(static_cast<int>(std::lround(width / (2.0f * height))), 1, _Columns) : 1;
+    for (int piece = 0; piece < pieces; ++piece)
+    {
+        const int first = _Columns * piece / pieces;
+        const int last = _Columns * (piece + 1) / pieces;
+        _B.BeginChart();
+        std::vector<uint32_t> ids;
+        for (int j = 0; j <= _Rows; ++j)
+            for (int i = first; i <= last; ++i)
+            {
+                const GridVertex v = _At(i, j);
+                ids.push_back(_B.AddVertex(v.position, v.normal, v.local));
+            }
+        const int stride = last - first + 1;
+        for (int j = 0; j < _Rows; ++j)
+            for (int i = 0; i < last - first; ++i)
+            {
+                const uint32_t a = ids[static_cast<size_t>(j * stride + i)];
+                _B.AddQuad(a, a + 1, a + static_cast<uint32_t>(stride) + 1, a + static_cast<uint32_t>(stride));
+            }
+    }
+}
+
+// The side of a cylinder (the seam is doubled so its charts unroll).
 void AddCylinderSide(MeshBuilder& _B, float _Radius, float _Bottom, float _Top, int _Segments, bool _Inward)
 {
-    _B.BeginChart();
-    std::vector<uint32_t> low;
-    std::vector<uint32_t> high;
-    for (int i = 0; i <= _Segments; ++i)
-    {
-        const float a = 2.0f * c_Pi * static_cast<float>(i) / static_cast<float>(_Segments);
+    AddGrid(_B, _Segments, 1, [&](int _I, int _J) {
+        const float a = 2.0f * c_Pi * static_cast<float>(_I) / static_cast<float>(_Segments);
         const glm::vec3 radial(std::sin(a), 0.0f, std::cos(a));
-        const glm::vec3 normal = _Inward ? -radial : radial;
-        low.push_back(_B.AddVertex(radial * _Radius + glm::vec3(0, _Bottom, 0), normal, {_Radius * a, 0.0f}));
-        high.push_back(_B.AddVertex(radial * _Radius + glm::vec3(0, _Top, 0), normal, {_Radius * a, _Top - _Bottom}));
-    }
-    for (int i = 0; i < _Segments; ++i)
-        _B.AddQuad(low[i], low[i + 1], high[i + 1], high[i]);
+        const float y = _J == 0 ? _Bottom : _Top;
+        return GridVertex{radial * _Radius + glm::vec3(0.0f, y, 0.0f), _Inward ? -radial : radial,
+                          {_Radius * a, y - _Bottom}};
+    });
 }
 
 // A flat ring (or disc with _Inner 0) at height _Y facing _Up ? +y : -y.
@@ -101,21 +132,11 @@ std::shared_ptr<Mesh> ProceduralMesh::Plane(const glm::vec2& _Size, int _Segment
 {
     const int n = std::max(1, _Segments);
     MeshBuilder b;
-    b.BeginChart();
-    std::vector<uint32_t> ids;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-        {
-            const glm::vec2 local(_Size.x * static_cast<float>(i) / static_cast<float>(n),
-                                  _Size.y * static_cast<float>(j) / static_cast<float>(n));
-            ids.push_back(b.AddVertex({local.x - _Size.x * 0.5f, 0.0f, local.y - _Size.y * 0.5f}, {0, 1, 0}, local));
-        }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
-        {
-            const uint32_t a = ids[static_cast<size_t>(j * (n + 1) + i)];
-            b.AddQuad(a, a + 1, a + static_cast<uint32_t>(n) + 2, a + static_cast<uint32_t>(n) + 1);
-        }
+    AddGrid(b, n, n, [&](int _I, int _J) {
+        const glm::vec2 local(_Size.x * static_cast<float>(_I) / static_cast<float>(n),
+                              _Size.y * static_cast<float>(_J) / static_cast<float>(n));
+        return GridVertex{{local.x - _Size.x * 0.5f, 0.0f, local.y - _Size.y * 0.5f}, {0, 1, 0}, local};
+    });
     return Finish(b, _Colors, "plane");
 }
 
@@ -137,26 +158,14 @@ std::shared_ptr<Mesh> ProceduralMesh::Sphere(float _Radius, int _Segments, const
                                   {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                                   {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
     for (const auto& face : axes)
-    {
-        b.BeginChart();
-        std::vector<uint32_t> ids;
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
-            {
-                // Equal angles across the face keep the texel density nearly even.
-                const float s = 2.0f * static_cast<float>(i) / static_cast<float>(n) - 1.0f;
-                const float t = 2.0f * static_cast<float>(j) / static_cast<float>(n) - 1.0f;
-                const glm::vec3 dir = glm::normalize(face[0] + face[1] * std::tan(s * c_Pi * 0.25f) +
-                                                     face[2] * std::tan(t * c_Pi * 0.25f));
-                ids.push_back(b.AddVertex(dir * _Radius, dir, glm::vec2(s, t) * (c_Pi * 0.25f * _Radius)));
-            }
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-            {
-                const uint32_t a = ids[static_cast<size_t>(j * (n + 1) + i)];
-                b.AddQuad(a, a + 1, a + static_cast<uint32_t>(n) + 2, a + static_cast<uint32_t>(n) + 1);
-            }
-    }
+        AddGrid(b, n, n, [&](int _I, int _J) {
+            // Equal angles across the face keep the texel density nearly even.
+            const float s = 2.0f * static_cast<float>(_I) / static_cast<float>(n) - 1.0f;
+            const float t = 2.0f * static_cast<float>(_J) / static_cast<float>(n) - 1.0f;
+            const glm::vec3 dir = glm::normalize(face[0] + face[1] * std::tan(s * c_Pi * 0.25f) +
+                                                 face[2] * std::tan(t * c_Pi * 0.25f));
+            return GridVertex{dir * _Radius, dir, glm::vec2(s, t) * (c_Pi * 0.25f * _Radius)};
+        });
     return Finish(b, _Colors, "sphere");
 }
 
@@ -253,21 +262,14 @@ std::shared_ptr<Mesh> ProceduralMesh::Arch(float _Radius, float _Thickness, floa
     for (float r : {outer, inner})
     {
         const float sign = r == outer ? 1.0f : -1.0f;
-        b.BeginChart();
-        float along = 0.0f;
-        std::vector<uint32_t> front;
-        std::vector<uint32_t> back;
-        for (size_t i = 0; i < directions.size(); ++i)
-        {
-            if (i > 0)
-                along += glm::distance(point(i, r), point(i - 1, r));
-            const glm::vec2 p = point(i, r);
-            const glm::vec3 normal = glm::vec3(directions[i], 0.0f) * sign;
-            front.push_back(b.AddVertex({p.x, p.y, -hz}, normal, {along, 0.0f}));
-            back.push_back(b.AddVertex({p.x, p.y, hz}, normal, {along, _Depth}));
-        }
-        for (size_t i = 0; i + 1 < directions.size(); ++i)
-            b.AddQuad(front[i], front[i + 1], back[i + 1], back[i]);
+        std::vector<float> along(directions.size(), 0.0f);
+        for (size_t i = 1; i < directions.size(); ++i)
+            along[i] = along[i - 1] + glm::distance(point(i, r), point(i - 1, r));
+        AddGrid(b, static_cast<int>(directions.size()) - 1, 1, [&](int _I, int _J) {
+            const glm::vec2 p = point(static_cast<size_t>(_I), r);
+            return GridVertex{{p.x, p.y, _J == 0 ? -hz : hz}, glm::vec3(directions[static_cast<size_t>(_I)], 0.0f) * sign,
+                              {along[static_cast<size_t>(_I)], _J == 0 ? 0.0f : _Depth}};
+        });
     }
     for (float z : {-hz, hz})
     {
@@ -300,34 +302,20 @@ std::shared_ptr<Mesh> ProceduralMesh::Torus(float _Radius, float _Tube, int _Seg
     // A multiple of four, so the outer and inner halves split on rings of vertices.
     const int m = std::max(4, (_TubeSegments + 3) / 4 * 4);
     MeshBuilder b;
-    // Two charts, outer and inner half of the tube, each unrolled at its mean radius so the
+    // The outer and inner halves of the tube apart, each unrolled at its mean radius so the
     // texel density stays near even around the tube.
     for (int half = 0; half < 2; ++half)
     {
         const float meanRadius = _Radius + (half == 0 ? 1.0f : -1.0f) * _Tube * 2.0f / c_Pi;
-        b.BeginChart();
-        std::vector<uint32_t> ids;
         const int first = half == 0 ? -m / 4 : m / 4;
-        const int rows = m / 2;
-        for (int j = 0; j <= rows; ++j)
-        {
-            // Tube angle: 0 at the outer equator.
-            const float theta = 2.0f * c_Pi * static_cast<float>(first + j) / static_cast<float>(m);
-            for (int i = 0; i <= n; ++i)
-            {
-                const float phi = 2.0f * c_Pi * static_cast<float>(i) / static_cast<float>(n);
-                const glm::vec3 radial(std::sin(phi), 0.0f, std::cos(phi));
-                const glm::vec3 normal = radial * std::cos(theta) + glm::vec3(0.0f, std::sin(theta), 0.0f);
-                const glm::vec3 position = radial * _Radius + normal * _Tube;
-                ids.push_back(b.AddVertex(position, normal, {phi * meanRadius, theta * _Tube}));
-            }
-        }
-        for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < n; ++i)
-            {
-                const uint32_t a = ids[static_cast<size_t>(j * (n + 1) + i)];
-                b.AddQuad(a, a + 1, a + static_cast<uint32_t>(n) + 2, a + static_cast<uint32_t>(n) + 1);
-            }
+        AddGrid(b, n, m / 2, [&](int _I, int _J) {
+            // Tube angle 0 at the outer equator.
+            const float theta = 2.0f * c_Pi * static_cast<float>(first + _J) / static_cast<float>(m);
+            const float phi = 2.0f * c_Pi * static_cast<float>(_I) / static_cast<float>(n);
+            const glm::vec3 radial(std::sin(phi), 0.0f, std::cos(phi));
+            const glm::vec3 normal = radial * std::cos(theta) + glm::vec3(0.0f, std::sin(theta), 0.0f);
+            return GridVertex{radial * _Radius + normal * _Tube, normal, {phi * meanRadius, theta * _Tube}};
+        });
     }
     return Finish(b, _Colors, "torus");
 }

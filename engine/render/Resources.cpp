@@ -5,6 +5,8 @@
 #include "engine/render/SplatAtlas.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -24,6 +26,21 @@ Registry& GetRegistry()
     static Registry s_Registry = [] {
         Registry registry;
         registry.makers["splats"] = [] { return SplatAtlas::Create(); };
+        // A soft round dot, the default particle.
+        registry.makers["particle"] = [] {
+            const int size = 64;
+            auto texture = std::make_shared<Texture2D>(size, size, false);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                {
+                    const float dx = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+                    const float dy = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+                    const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                    texture->SetPixel(x, y, glm::vec4(1.0f, 1.0f, 1.0f, t * t * (3.0f - 2.0f * t)));
+                }
+            texture->Apply(false);
+            return texture;
+        };
         registry.makers["white"] = [] {
             auto texture = std::make_shared<Texture2D>(4, 4, false);
             texture->Fill(glm::vec4(1.0f));

@@ -9,7 +9,8 @@ namespace engine
 {
 class Texture2D;
 
-// Textures by name: the built-in ones ("splats": the 4 x 4 splat atlas; "white"), made by code
+// Textures by name: the built-in ones ("splats": the 4 x 4 splat atlas; "particle": a soft
+// round dot; "white"), made by code
 // on first ask, else image files by their path under the asset folder ("textures/Brick.png").
 // Each is made once and kept for the run. Needs the GL context.
 class Resources

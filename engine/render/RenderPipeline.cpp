@@ -1,0 +1,65 @@
+#include "engine/render/RenderPipeline.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/GLContext.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine
+{
+namespace
+{
+struct Pass
+{
+    std::string name;
+    int order;
+    std::function<void()> run;
+};
+
+std::vector<Pass>& Passes()
+{
+    static std::vector<Pass> s_Passes = {{"Cameras", RenderPipeline::c_CamerasOrder, &RenderPipeline::RenderCameras}};
+    return s_Passes;
+}
+} // namespace
+
+void RenderPipeline::AddPass(const std::string& _Name, int _Order, std::function<void()> _Run)
+{
+    RemovePass(_Name);
+    std::vector<Pass>& passes = Passes();
+    const auto at = std::upper_bound(passes.begin(), passes.end(), _Order,
+                                     [](int _O, const Pass& _P) { return _O < _P.order; });
+    passes.insert(at, Pass{_Name, _Order, std::move(_Run)});
+}
+
+void RenderPipeline::RemovePass(const std::string& _Name)
+{
+    std::vector<Pass>& passes = Passes();
+    passes.erase(std::remove_if(passes.begin(), passes.end(), [&](const Pass& _P) { return _P.name == _Name; }),
+                 passes.end());
+}
+
+bool RenderPipeline::HasPass(const std::string& _Name)
+{
+    const std::vector<Pass>& passes = Passes();
+    return std::any_of(passes.begin(), passes.end(), [&](const Pass& _P) { return _P.name == _Name; });
+}
+
+void RenderPipeline::RenderFrame()
+{
+    if (!GLContext::IsCurrent())
+        return;
+    // A copy: a pass may add or remove passes.
+    const std::vector<Pass> passes = Passes();
+    for (const Pass& pass : passes)
+        if (pass.run)
+            pass.run();
+}
+
+void RenderPipeline::RenderCameras()
+{
+    for (Camera* camera : Camera::GetAllCameras())
+        camera->Render();
+}
+} // namespace engine
