@@ -12,9 +12,17 @@ public:
     static void DeclareFields(Fields<BoxCollider>& _F);
 
     glm::vec3 GetSize() const { return m_Size; }
-    void SetSize(const glm::vec3& _Size) { m_Size = _Size; }
+    void SetSize(const glm::vec3& _Size)
+    {
+        m_Size = _Size;
+        MarkShapeDirty();
+    }
     glm::vec3 GetCenter() const { return m_Center; }
-    void SetCenter(const glm::vec3& _Center) { m_Center = _Center; }
+    void SetCenter(const glm::vec3& _Center)
+    {
+        m_Center = _Center;
+        MarkShapeDirty();
+    }
 
     glm::vec3 m_Size{1.0f};
     glm::vec3 m_Center{0.0f};

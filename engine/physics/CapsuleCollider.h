@@ -13,13 +13,29 @@ public:
     static void DeclareFields(Fields<CapsuleCollider>& _F);
 
     float GetRadius() const { return m_Radius; }
-    void SetRadius(float _Radius) { m_Radius = _Radius; }
+    void SetRadius(float _Radius)
+    {
+        m_Radius = _Radius;
+        MarkShapeDirty();
+    }
     float GetHeight() const { return m_Height; }
-    void SetHeight(float _Height) { m_Height = _Height; }
+    void SetHeight(float _Height)
+    {
+        m_Height = _Height;
+        MarkShapeDirty();
+    }
     int GetDirection() const { return m_Direction; }
-    void SetDirection(int _Direction) { m_Direction = _Direction; }
+    void SetDirection(int _Direction)
+    {
+        m_Direction = _Direction;
+        MarkShapeDirty();
+    }
     glm::vec3 GetCenter() const { return m_Center; }
-    void SetCenter(const glm::vec3& _Center) { m_Center = _Center; }
+    void SetCenter(const glm::vec3& _Center)
+    {
+        m_Center = _Center;
+        MarkShapeDirty();
+    }
 
     float m_Radius = 0.5f;
     float m_Height = 2.0f;

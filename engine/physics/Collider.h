@@ -29,7 +29,11 @@ public:
     ~Collider() override;
 
     bool IsTrigger() const { return m_IsTrigger; }
-    void SetTrigger(bool _IsTrigger) { m_IsTrigger = _IsTrigger; }
+    void SetTrigger(bool _IsTrigger)
+    {
+        m_IsTrigger = _IsTrigger;
+        MarkShapeDirty();
+    }
 
     // World-space box around the shape where its transform is now, enabled or not.
     Bounds GetBounds() const;
@@ -56,6 +60,8 @@ protected:
     // Fills what only this shape knows about a ray hit (the texture coordinate of a mesh);
     // _LocalPoint is the hit in the unscaled space of the shape.
     virtual void CompleteHit(RaycastHit& /*_Hit*/, int /*_TriangleIndex*/, const glm::vec3& /*_LocalPoint*/) const {}
+    // The shape is rebuilt before the next query (setters call it).
+    void MarkShapeDirty() { m_NeedsBuild = true; }
     // Drops the Bullet shape now (before data it points at changes); it is rebuilt before the next
     // step or query.
     void ReleaseShape();

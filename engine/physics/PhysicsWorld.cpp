@@ -487,7 +487,7 @@ void PhysicsWorld::PushPose(Collider& _Collider)
     m_WorldBoxDirty = true;
 }
 
-void PhysicsWorld::Sync()
+void PhysicsWorld::Sync(bool _Fields)
 {
     for (size_t i = 0; i < m_Colliders.size(); ++i)
     {
@@ -495,7 +495,8 @@ void PhysicsWorld::Sync()
         Transform& transform = c.GetTransform();
         const glm::mat4& matrix = transform.GetLocalToWorldMatrix();
         const bool moved = matrix != c.m_BuiltMatrix;
-        if (!c.m_NeedsBuild)
+        // Setters mark their collider; fields written directly are compared once a frame.
+        if (!c.m_NeedsBuild && (_Fields || moved))
         {
             const glm::vec3 scale = moved ? transform.GetLossyScale() : c.m_BuiltScale;
             if (c.m_IsTrigger != c.m_BuiltTrigger || c.GetLocalCenter() != c.m_BuiltCenter ||
@@ -515,6 +516,10 @@ void PhysicsWorld::Sync()
         else if (moved)
             c.m_BuiltMatrix = matrix;
     }
+    if (m_WorldBoxDirty)
+        UpdateWorldBox();
+    if (!_Fields)
+        return;
     for (Rigidbody* body : m_Bodies)
     {
         if (body->m_Collider && (body->m_Mass != body->m_BuiltMass || body->m_IsKinematic != body->m_BuiltKinematic))
@@ -769,7 +774,7 @@ void PhysicsWorld::DeliverTriggers()
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& _Origin, const glm::vec3& _Direction, float _MaxDistance,
                                                 uint32_t _LayerMask)
 {
-    Sync();
+    Sync(false);
     const float directionLength = glm::length(_Direction);
     if (!(directionLength > 0.0f) || m_Colliders.empty())
         return std::nullopt;
@@ -800,7 +805,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& _Origin, const 
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& _Center, float _Radius, uint32_t _LayerMask)
 {
-    Sync();
+    Sync(false);
     if (m_Colliders.empty() || !(_Radius >= 0.0f))
         return {};
     btSphereShape shape(_Radius);

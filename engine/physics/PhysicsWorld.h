@@ -36,7 +36,9 @@ public:
     // when _DeltaTime is zero (time scale 0).
     static void StepFrame(float _DeltaTime);
 
-    void Sync();
+    // Pushes moved colliders and rebuilds changed ones. Queries skip comparing the fields of
+    // colliders that did not move (setters mark their collider anyway); the step compares all.
+    void Sync(bool _Fields = true);
 
     glm::vec3 GetGravity() const { return m_Gravity; }
     void SetGravity(const glm::vec3& _Gravity) { m_Gravity = _Gravity; }

@@ -12,9 +12,17 @@ public:
     static void DeclareFields(Fields<SphereCollider>& _F);
 
     float GetRadius() const { return m_Radius; }
-    void SetRadius(float _Radius) { m_Radius = _Radius; }
+    void SetRadius(float _Radius)
+    {
+        m_Radius = _Radius;
+        MarkShapeDirty();
+    }
     glm::vec3 GetCenter() const { return m_Center; }
-    void SetCenter(const glm::vec3& _Center) { m_Center = _Center; }
+    void SetCenter(const glm::vec3& _Center)
+    {
+        m_Center = _Center;
+        MarkShapeDirty();
+    }
 
     float m_Radius = 0.5f;
     glm::vec3 m_Center{0.0f};
