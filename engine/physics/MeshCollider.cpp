@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -16,7 +17,23 @@ namespace engine
 {
 void MeshCollider::DeclareFields(Fields<MeshCollider>& _F)
 {
-    _F.Add("m_IsTrigger", &MeshCollider::m_IsTrigger).Add("m_MeshData", &MeshCollider::m_MeshData);
+    _F.Add("m_IsTrigger", &MeshCollider::m_IsTrigger)
+        .Add("m_MeshData", &MeshCollider::m_MeshData)
+        .Add("m_Mesh", &MeshCollider::m_Mesh);
+}
+
+void MeshCollider::OnEnable()
+{
+    if (!m_MeshData)
+    {
+        std::shared_ptr<const Mesh> source = m_Mesh;
+        if (!source)
+            if (const MeshFilter* filter = GetComponent<MeshFilter>())
+                source = filter->GetMesh();
+        if (source)
+            SetMesh(*source);
+    }
+    Collider::OnEnable();
 }
 
 MeshCollider::MeshCollider() = default;

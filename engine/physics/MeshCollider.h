@@ -3,6 +3,7 @@
 #include "engine/assets/FieldInfo.h"
 #include "engine/physics/ColliderMesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/RenderFieldTraits.h"
 
 class btTriangleIndexVertexArray;
 
@@ -13,6 +14,8 @@ class Mesh;
 // A static triangle mesh (Bullet BVH). A ray hit on it reports the triangle and, when the mesh has
 // a second texture coordinate set, that coordinate interpolated inside the triangle. Rays hit
 // both faces of a triangle. Never simulated: a Rigidbody on the same object leaves it static.
+// Its triangles come from, in this order: m_MeshData (arrays in the file or set in code), m_Mesh
+// (a render mesh, in the MeshFilter form), or the object's MeshFilter when it is enabled.
 class MeshCollider : public Collider
 {
 public:
@@ -29,6 +32,8 @@ public:
     void SetMesh(const Mesh& _Mesh);
     const std::shared_ptr<const ColliderMesh>& GetMesh() const { return m_MeshData; }
 
+    void OnEnable() override;
+
 protected:
     ShapeKey GetShapeKey(const glm::vec3& _Scale) const override;
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& _Scale) const override;
@@ -38,6 +43,7 @@ protected:
 
 private:
     std::shared_ptr<const ColliderMesh> m_MeshData;
+    std::shared_ptr<const Mesh> m_Mesh;
     // What the Bullet shape reads the triangles through; lives as long as the shape.
     mutable std::unique_ptr<btTriangleIndexVertexArray> m_VertexArray;
 };

@@ -191,3 +191,28 @@ TEST(ColliderTest, TriggerOnABodyFollowsIt)
     EXPECT_EQ(crate.GetTransform().GetPosition().y, stopped);
 }
 } // namespace
+
+namespace
+{
+TEST(ColliderTest, MeshColliderTakesTheMeshOfItsFileOrItsMeshFilter)
+{
+    const nlohmann::json plane = {{"primitive", "plane"}, {"size", {4, 4}}};
+    const nlohmann::json description = {
+        {"objects",
+         {{{"name", "own"}, {"components", {{{"type", "MeshCollider"}, {"m_Mesh", plane}}}}},
+          {{"name", "filtered"},
+           {"transform", {{"position", {10, 0, 0}}}},
+           {"components", {{{"type", "MeshFilter"}, {"m_Mesh", plane}}, {{"type", "MeshCollider"}}}}}}}};
+    engine_test::TestScene scene(description);
+    ASSERT_TRUE(scene.Loaded()) << scene.Error();
+    for (const glm::vec3 origin : {glm::vec3(0.5f, 1, 0.5f), glm::vec3(10.5f, 1, 0.5f)})
+    {
+        const auto hit = Physics::Raycast(origin, {0, -1, 0});
+        ASSERT_TRUE(hit) << origin.x;
+        EXPECT_NEAR(hit->distance, 1.0f, 1e-4f);
+        EXPECT_GE(hit->triangleIndex, 0);
+        // The plane's second texture coordinates span its chart: away from the corner, not zero.
+        EXPECT_GT(hit->textureCoord2.x + hit->textureCoord2.y, 0.0f);
+    }
+}
+} // namespace
