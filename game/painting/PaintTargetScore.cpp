@@ -5,6 +5,7 @@
 #include "engine/render/CommandList.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
@@ -73,6 +74,8 @@ void PaintTarget::ClearScores()
 
 void PaintTarget::ComputeSurface()
 {
+    // Run by a tool on objects that never started: the renderer is looked up here.
+    paintRenderer = GetComponent<engine::MeshRenderer>();
     SetupPaint();
 
     // The layout as rasterised, without the extension into neighbours that the bake adds.
