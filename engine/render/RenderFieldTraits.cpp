@@ -96,8 +96,12 @@ bool ReadInlineMaterial(const nlohmann::json& _J, std::shared_ptr<Material>& _V,
             return _Ctx.Fail("no shader \"" + shaderName + "\"");
     }
     auto material = std::make_shared<Material>(shader);
-    // Without a GL context the shader is looked up by this name when the material is first drawn.
+    // Without a GL context the shader is looked up by this name when the material is first drawn,
+    // so the name stays the shader's there.
     material->SetName(shaderName);
+    const bool keepName = !shader;
+    // Unset uniforms read zero: a material from a file starts white, not black.
+    material->SetColor("_Color", glm::vec4(1.0f));
     for (const auto& [key, value] : _J.items())
     {
         _Ctx.Push(key);
@@ -108,7 +112,7 @@ bool ReadInlineMaterial(const nlohmann::json& _J, std::shared_ptr<Material>& _V,
         {
             if (!value.is_string())
                 ok = _Ctx.Fail("expected a string, found " + LoadContext::Describe(value));
-            else
+            else if (!keepName)
                 material->SetName(value.get<std::string>());
         }
         else if (key == "color")

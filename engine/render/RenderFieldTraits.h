@@ -26,7 +26,7 @@ struct FieldTraits<std::shared_ptr<const Mesh>>
 // A material field: inline, {"shader": "Standard", "color": "#7FA0C0", "texture": "splats"},
 // or the path of a material file under the asset folder ("materials/Floor.json", the same
 // object, shared by everything that names it). Keys: "shader" (required), "name", "color"
-// (the property "_Color"), "texture" ("_MainTex": a built-in resource name, an image path under
+// (the property "_Color", white unless given), "texture" ("_MainTex": a built-in resource name, an image path under
 // the asset folder, or null), and any shader property by its own name starting with '_': a
 // number, a colour "#RRGGBB[AA]", an array of 2 to 4 numbers, a texture name, or null.
 // Clones share the material; a renderer copies it when asked for its own (GetMaterials).
