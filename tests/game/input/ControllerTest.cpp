@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Destroy.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/UIHitTest.h"
@@ -9,6 +10,7 @@
 #include "game/input/IPositionController.h"
 #include "game/input/ISwipeController.h"
 #include "game/input/InputManager.h"
+#include "game/input/Player_Swipe.h"
 #include "game/input/PositionController.h"
 #include "game/input/SwipeController.h"
 #include "game/input/TapController.h"
@@ -218,5 +220,26 @@ TEST_F(ControllerTest, ControllersLeaveTheManagerWhenDestroyed)
     EXPECT_EQ(manager.OnTouch.SubscriberCount(), 0u);
     EXPECT_EQ(manager.OnTouchUp.SubscriberCount(), 0u);
     Frame(PointerEventType::DOWN, {1, 1});
+}
+
+TEST_F(ControllerTest, MissingManagerOrReceiverLeavesTheControllerInert)
+{
+    engine::LogCapture log;
+    // No input manager at all: a warning, and touches reach nothing.
+    const nlohmann::json lone = {{"objects", {Object("Mover", {1, 1, 1}, {{{"type", "PositionController"}}, {{"type", "Player_Position"}}})}}};
+    ASSERT_TRUE(m_Scene.Reload(lone)) << m_Scene.Error();
+    EXPECT_TRUE(log.Contains("No InputManager in the scene for the input controller on Mover"));
+    Frame(PointerEventType::DOWN, {100, 100});
+    Frame(PointerEventType::UP, {100, 100});
+    EXPECT_EQ(TransformOf("Mover").GetPosition(), glm::vec3(1, 1, 1));
+
+    // A controller with no receiver, and one whose receiver was destroyed, take touches quietly.
+    Load({Object("Bare", {0, 0, 0}, {{{"type", "TapController"}}}),
+          Object("Orphan", {0, 0, 0}, {{{"type", "SwipeController"}}, {{"type", "Player_Swipe"}}})});
+    engine::Destroy(m_Scene.Get().Find("Orphan")->GetComponent<Quorvex::Player_Swipe>());
+    Frame(PointerEventType::DOWN, {100, 100});
+    Frame(PointerEventType::MOVE, {200, 100});
+    Frame(PointerEventType::UP, {200, 100});
+    EXPECT_EQ(TransformOf("Orphan").GetPosition(), glm::vec3(0, 0, 0));
 }
 } // namespace
