@@ -1,0 +1,118 @@
+// The user interface: pass 0 draws an image (a rounded box by distance, optional outline ring,
+// soft edge, gradient, sprite and fill mask) over a unit quad; pass 1 draws text quads from the
+// glyph atlas in their vertex colours. Output is premultiplied so the frame's alpha stays 1.
+#shader Hidden/UI
+#cull off
+#ztest always
+#zwrite off
+#blend one oneminussrcalpha
+
+#pass 0
+#vertex
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_UV;
+uniform mat4 _MatrixMVP;
+out vec2 v_UV;
+void main()
+{
+    v_UV = a_UV;
+    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+
+#fragment
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Alpha;
+// Size of the rectangle in its own units (canvas units).
+uniform vec2 _Size;
+uniform float _Radius;
+uniform float _Outline;
+uniform float _Softness;
+uniform float _Gradient;
+// Method (0 none, 1 horizontal, 2 vertical, 3 radial), amount, origin, clockwise.
+uniform vec4 _Fill;
+in vec2 v_UV;
+out vec4 o_Color;
+
+const float c_TwoPi = 6.28318530718;
+
+float RoundedBox(vec2 _P, vec2 _Half, float _R)
+{
+    vec2 q = abs(_P) - _Half + _R;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - _R;
+}
+
+// Share of the pixel inside the filled part, with a one-pixel soft edge.
+float FillMask(vec2 _Local, vec2 _Half)
+{
+    int method = int(_Fill.x + 0.5);
+    float amount = _Fill.y;
+    int origin = int(_Fill.z + 0.5);
+    if (method == 0 || amount >= 1.0)
+        return 1.0;
+    if (amount <= 0.0)
+        return 0.0;
+    if (method == 1 || method == 2)
+    {
+        float along = method == 1 ? _Local.x : _Local.y;
+        float size = method == 1 ? _Size.x : _Size.y;
+        float from = origin == 1 ? size - along : along;
+        float edge = (amount * size - from) / max(fwidth(along), 1e-4);
+        return clamp(edge + 0.5, 0.0, 1.0);
+    }
+    vec2 p = _Local - _Half;
+    vec2 dir = origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, 1.0) : origin == 3 ? vec2(-1.0, 0.0) : vec2(0.0, -1.0);
+    float counterClockwise = atan(dir.x * p.y - dir.y * p.x, dot(dir, p));
+    float angle = _Fill.w > 0.5 ? -counterClockwise : counterClockwise;
+    if (angle < 0.0)
+        angle += c_TwoPi;
+    float distanceToEdge = (amount * c_TwoPi - angle) * length(p);
+    float pixel = max(fwidth(p.x) + fwidth(p.y), 1e-4) * 0.5;
+    return clamp(distanceToEdge / pixel + 0.5, 0.0, 1.0);
+}
+
+void main()
+{
+    vec2 local = v_UV * _Size;
+    vec2 halfSize = _Size * 0.5;
+    float radius = clamp(_Radius, 0.0, min(halfSize.x, halfSize.y));
+    float d = RoundedBox(local - halfSize, halfSize, radius);
+    float width = max(fwidth(d), 1e-4) + _Softness;
+    float coverage = clamp(0.5 - d / width, 0.0, 1.0);
+    if (_Outline > 0.0)
+        coverage *= clamp(0.5 + (d + _Outline) / width, 0.0, 1.0);
+    coverage *= FillMask(local, halfSize);
+    vec4 tex = texture(_MainTex, v_UV);
+    vec3 rgb = _Color.rgb * tex.rgb * mix(1.0 - _Gradient, 1.0 + _Gradient, v_UV.y);
+    float a = _Color.a * tex.a * _Alpha * coverage;
+    o_Color = vec4(rgb * a, a);
+}
+
+#pass 1
+#vertex
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_UV;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 _MatrixMVP;
+out vec2 v_UV;
+out vec4 v_Color;
+void main()
+{
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+
+#fragment
+uniform sampler2D _MainTex;
+uniform vec4 _Tint;
+uniform float _Alpha;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main()
+{
+    vec4 color = v_Color * _Tint;
+    float a = texture(_MainTex, v_UV).a * color.a * _Alpha;
+    o_Color = vec4(color.rgb * a, a);
+}

@@ -1,0 +1,307 @@
+#include "engine/ui/UIRenderer.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Resources.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILayout.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <sstream>
+
+namespace engine
+{
+namespace
+{
+constexpr int c_ImagePass = 0;
+constexpr int c_TextPass = 1;
+// Nodes fainter than this are not drawn at all (hidden views).
+constexpr float c_MinAlpha = 0.002f;
+
+const bool s_PassesAdded = [] {
+    RenderPipeline::AddPass("Canvas", RenderPipeline::c_CanvasOrder, &UIRenderer::RenderCanvases);
+    RenderPipeline::AddPass("Overlay", RenderPipeline::c_OverlayOrder, &UIRenderer::RenderOverlay);
+    return true;
+}();
+
+glm::mat4 ToMat4(const glm::mat3& _M)
+{
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(_M[0].x, _M[0].y, 0.0f, 0.0f);
+    m[1] = glm::vec4(_M[1].x, _M[1].y, 0.0f, 0.0f);
+    m[3] = glm::vec4(_M[2].x, _M[2].y, 0.0f, 1.0f);
+    return m;
+}
+
+glm::mat3 Translate(const glm::vec2& _Offset)
+{
+    glm::mat3 m(1.0f);
+    m[2] = glm::vec3(_Offset, 1.0f);
+    return m;
+}
+
+glm::mat3 Scale(const glm::vec2& _Scale)
+{
+    glm::mat3 m(1.0f);
+    m[0].x = _Scale.x;
+    m[1].y = _Scale.y;
+    return m;
+}
+
+void AddQuads(const TextLayoutResult& _Layout, Font& _Font, int _Size, int _Outline, const glm::vec2& _Offset,
+              const glm::vec4& _Color, std::vector<std::vector<uint32_t>>& _Indices, std::vector<glm::vec3>& _Positions,
+              std::vector<glm::vec2>& _UV, std::vector<glm::vec4>& _Colors)
+{
+    for (const PlacedCharacter& character : _Layout.characters)
+    {
+        const Font::Glyph& glyph = _Font.GetGlyph(character.codepoint, _Size, _Outline);
+        if (glyph.page < 0)
+            continue;
+        const glm::vec2 min = character.pen + _Offset + glm::vec2(glyph.offset);
+        const glm::vec2 max = min + glm::vec2(glyph.size);
+        const auto base = static_cast<uint32_t>(_Positions.size());
+        _Positions.insert(_Positions.end(), {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f},
+                                              {min.x, max.y, 0.0f}});
+        _UV.insert(_UV.end(), {{glyph.uvMin.x, glyph.uvMin.y}, {glyph.uvMax.x, glyph.uvMin.y},
+                               {glyph.uvMax.x, glyph.uvMax.y}, {glyph.uvMin.x, glyph.uvMax.y}});
+        _Colors.insert(_Colors.end(), 4, _Color);
+        if (static_cast<int>(_Indices.size()) <= glyph.page)
+            _Indices.resize(static_cast<size_t>(glyph.page) + 1);
+        _Indices[static_cast<size_t>(glyph.page)].insert(_Indices[static_cast<size_t>(glyph.page)].end(),
+                                                         {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+} // namespace
+
+UIRenderer::UIRenderer()
+{
+    m_Material = std::make_unique<Material>("Hidden/UI");
+    m_Quad = std::make_unique<Mesh>();
+    m_Quad->SetName("ui quad");
+    m_Quad->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
+    m_Quad->SetUV({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+    m_Quad->SetTriangles({0, 1, 2, 0, 2, 3});
+}
+
+UIRenderer::~UIRenderer() = default;
+
+UIRenderer& UIRenderer::Get()
+{
+    static UIRenderer s_Renderer;
+    return s_Renderer;
+}
+
+void UIRenderer::RenderCanvases()
+{
+    const Scene* scene = SceneManager::GetActiveScene();
+    if (!scene)
+        return;
+    // The window, whatever a camera left bound.
+    Graphics::SetRenderTarget(nullptr);
+    Get().DrawCanvases(*scene, glm::vec2(Screen::GetWidth(), Screen::GetHeight()));
+}
+
+void UIRenderer::RenderOverlay()
+{
+    const Scene* scene = SceneManager::GetActiveScene();
+    if (!scene)
+        return;
+    // The window, whatever a camera left bound.
+    Graphics::SetRenderTarget(nullptr);
+    Get().DrawOverlay(*scene, glm::vec2(Screen::GetWidth(), Screen::GetHeight()));
+}
+
+void UIRenderer::Render(const Scene& _Scene, RenderTexture* _Target)
+{
+    RenderTexture* previous = Graphics::GetRenderTarget();
+    Graphics::SetRenderTarget(_Target);
+    const glm::vec2 size = _Target ? glm::vec2(_Target->GetWidth(), _Target->GetHeight())
+                                   : glm::vec2(Screen::GetWidth(), Screen::GetHeight());
+    Get().DrawCanvases(_Scene, size);
+    Get().DrawOverlay(_Scene, size);
+    Graphics::SetRenderTarget(previous);
+}
+
+void UIRenderer::DrawCanvases(const Scene& _Scene, const glm::vec2& _Size)
+{
+    m_Projection = glm::ortho(0.0f, _Size.x, 0.0f, _Size.y, -1.0f, 1.0f);
+    for (const UINode& node : UILayout::Build(_Scene, _Size))
+        if (node.graphic && node.alpha > c_MinAlpha)
+            node.graphic->Draw(*this, node);
+}
+
+void UIRenderer::DrawOverlay(const Scene& _Scene, const glm::vec2& _Size)
+{
+    m_Projection = glm::ortho(0.0f, _Size.x, 0.0f, _Size.y, -1.0f, 1.0f);
+    Overlay::BeginPass(this);
+    m_LabelIndex = 0;
+    for (OverlayDrawer* drawer : _Scene.FindComponents<OverlayDrawer>())
+        if (const auto* component = dynamic_cast<const Component*>(drawer); component && component->IsEnabled())
+            drawer->OnOverlay();
+    Overlay::EndPass();
+}
+
+void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
+{
+    const glm::vec4 color = _Image.GetColor() * _Image.GetTint();
+    if (color.a <= 0.0f || _Node.rect.size.x <= 0.0f || _Node.rect.size.y <= 0.0f)
+        return;
+    MaterialPropertyBlock properties;
+    properties.SetColor("_Color", color);
+    properties.SetFloat("_Alpha", _Node.alpha);
+    properties.SetVector("_Size", glm::vec4(_Node.rect.size, 0.0f, 0.0f));
+    properties.SetFloat("_Radius", _Image.m_CornerRadius);
+    properties.SetFloat("_Outline", _Image.m_OutlineWidth);
+    properties.SetFloat("_Softness", _Image.m_Softness);
+    properties.SetFloat("_Gradient", _Image.m_Gradient);
+    properties.SetVector("_Fill", glm::vec4(static_cast<float>(_Image.m_FillMethod), _Image.GetFillAmount(),
+                                            static_cast<float>(_Image.m_FillOrigin), _Image.m_FillClockwise ? 1.0f : 0.0f));
+    std::shared_ptr<const Texture> texture = _Image.GetTexture();
+    if (!texture && !_Image.m_Sprite.IsEmpty())
+        texture = Resources::GetTexture(_Image.m_Sprite.path);
+    if (texture)
+        properties.SetTexture("_MainTex", texture);
+    else
+        properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(),
+                                                                          &Graphics::GetWhiteTexture()));
+    const glm::mat3 quadToScreen = _Node.toScreen * Translate(_Node.rect.min) * Scale(_Node.rect.size);
+    Graphics::DrawMesh(*m_Quad, ToMat4(quadToScreen), *m_Material, 0, c_ImagePass, glm::mat4(1.0f), m_Projection,
+                       &properties);
+}
+
+void UIRenderer::BuildTextMesh(const TextDraw& _Draw, Mesh& _Mesh, std::string& _Key)
+{
+    std::ostringstream key;
+    key << _Draw.font << '|' << _Draw.bold << '|' << _Draw.layout.pixelSize << '|' << static_cast<int>(_Draw.layout.anchor)
+        << '|' << _Draw.layout.boxSize.x << 'x' << _Draw.layout.boxSize.y << '|' << _Draw.layout.wrap << '|'
+        << _Draw.layout.lineSpacing << '|' << _Draw.color.r << ',' << _Draw.color.g << ',' << _Draw.color.b << ','
+        << _Draw.color.a << '|' << _Draw.outline << '|' << _Draw.outlineColor.r << ',' << _Draw.outlineColor.g << ','
+        << _Draw.outlineColor.b << ',' << _Draw.outlineColor.a << '|' << _Draw.shadowOffset.x << ','
+        << _Draw.shadowOffset.y << '|' << _Draw.shadowColor.r << ',' << _Draw.shadowColor.g << ','
+        << _Draw.shadowColor.b << ',' << _Draw.shadowColor.a << '|' << GlyphAtlas::GetPageCount() << '|' << _Draw.text;
+    if (key.str() == _Key)
+        return;
+    _Key = key.str();
+
+    std::vector<std::vector<uint32_t>> indices;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec4> colors;
+    if (std::shared_ptr<Font> font = Font::Get(_Draw.font, _Draw.bold))
+    {
+        const TextLayoutResult layout = LayoutText(*font, _Draw.text, _Draw.layout);
+        const int size = _Draw.layout.pixelSize;
+        if (_Draw.shadowColor.a > 0.0f && (_Draw.shadowOffset.x != 0.0f || _Draw.shadowOffset.y != 0.0f))
+            AddQuads(layout, *font, size, _Draw.outline, glm::round(_Draw.shadowOffset), _Draw.shadowColor, indices,
+                     positions, uv, colors);
+        if (_Draw.outline > 0 && _Draw.outlineColor.a > 0.0f)
+            AddQuads(layout, *font, size, _Draw.outline, glm::vec2(0.0f), _Draw.outlineColor, indices, positions, uv,
+                     colors);
+        AddQuads(layout, *font, size, 0, glm::vec2(0.0f), _Draw.color, indices, positions, uv, colors);
+    }
+    // New glyphs may have opened a page after the key was taken; the next frame's key differs
+    // then and the mesh is rebuilt once more, which is harmless.
+    _Mesh.SetSubMeshCount(std::max<int>(1, static_cast<int>(indices.size())));
+    _Mesh.SetVertices(std::move(positions));
+    _Mesh.SetUV(std::move(uv));
+    _Mesh.SetColors(std::move(colors));
+    for (size_t page = 0; page < indices.size(); ++page)
+        _Mesh.SetTriangles(std::move(indices[page]), static_cast<int>(page));
+    if (indices.empty())
+        _Mesh.SetTriangles({}, 0);
+}
+
+void UIRenderer::DrawTextMesh(const Mesh& _Mesh, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
+                              const glm::vec4& _Tint, float _Alpha)
+{
+    // Pixel units from the box's corner; the corner is snapped to a whole screen pixel so glyphs
+    // rasterised at the exact size land texel on pixel.
+    glm::mat3 toScreen = _ToScreen * Translate(_Rect.min) * Scale(glm::vec2(1.0f / _Scale));
+    const glm::vec2 origin(toScreen[2]);
+    toScreen = Translate(glm::round(origin) - origin) * toScreen;
+    const glm::mat4 objectToWorld = ToMat4(toScreen);
+    for (int page = 0; page < _Mesh.GetSubMeshCount(); ++page)
+    {
+        if (_Mesh.GetIndexCount(page) == 0)
+            continue;
+        const Texture2D* texture = GlyphAtlas::GetTexture(page);
+        if (!texture)
+            continue;
+        MaterialPropertyBlock properties;
+        properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), texture));
+        properties.SetColor("_Tint", _Tint);
+        properties.SetFloat("_Alpha", _Alpha);
+        Graphics::DrawMesh(_Mesh, objectToWorld, *m_Material, page, c_TextPass, glm::mat4(1.0f), m_Projection,
+                           &properties);
+    }
+}
+
+void UIRenderer::DrawText(Text& _Text, const UINode& _Node)
+{
+    if (_Text.m_Text.empty() || _Node.canvasScale <= 0.0f)
+        return;
+    const float scale = _Node.canvasScale;
+    TextDraw draw;
+    draw.text = _Text.m_Text;
+    draw.font = _Text.m_Font;
+    draw.bold = _Text.m_Bold;
+    draw.layout.pixelSize = std::max(1, static_cast<int>(std::lround(_Text.m_FontSize * scale)));
+    draw.layout.anchor = _Text.m_Alignment;
+    draw.layout.boxSize = _Node.rect.size * scale;
+    draw.layout.wrap = _Text.m_Wrap;
+    draw.layout.lineSpacing = _Text.m_LineSpacing;
+    draw.color = _Text.GetColor();
+    if (_Text.m_OutlineWidth > 0.0f)
+        draw.outline = std::max(1, static_cast<int>(std::lround(_Text.m_OutlineWidth * scale)));
+    draw.outlineColor = _Text.m_OutlineColor;
+    draw.shadowOffset = _Text.m_ShadowOffset * scale;
+    draw.shadowColor = _Text.m_ShadowColor;
+    if (!_Text.m_Mesh)
+        _Text.m_Mesh = std::make_unique<Mesh>();
+    BuildTextMesh(draw, *_Text.m_Mesh, _Text.m_MeshKey);
+    DrawTextMesh(*_Text.m_Mesh, _Node.toScreen, _Node.rect, scale, _Text.GetTint(), _Node.alpha);
+}
+
+void UIRenderer::DrawOverlayLabel(const Overlay::Label& _Label)
+{
+    if (_Label.text.empty())
+        return;
+    if (m_LabelIndex >= m_LabelMeshes.size())
+    {
+        m_LabelMeshes.push_back(std::make_unique<Mesh>());
+        m_LabelKeys.emplace_back();
+    }
+    Mesh& mesh = *m_LabelMeshes[m_LabelIndex];
+    std::string& key = m_LabelKeys[m_LabelIndex];
+    ++m_LabelIndex;
+
+    const float screenHeight = 2.0f / m_Projection[1][1];
+    TextDraw draw;
+    draw.text = _Label.text;
+    draw.font = _Label.style.font;
+    draw.bold = _Label.style.bold;
+    draw.layout.pixelSize = std::max(1, _Label.style.fontSize);
+    draw.layout.anchor = _Label.style.alignment;
+    draw.layout.boxSize = glm::vec2(_Label.rect.z, _Label.rect.w);
+    draw.color = _Label.style.color;
+    BuildTextMesh(draw, mesh, key);
+    // Overlay rectangles count rows from the top.
+    UIRect rect;
+    rect.min = glm::vec2(_Label.rect.x, screenHeight - _Label.rect.y - _Label.rect.w);
+    rect.size = glm::vec2(_Label.rect.z, _Label.rect.w);
+    DrawTextMesh(mesh, glm::mat3(1.0f), rect, 1.0f, glm::vec4(1.0f), 1.0f);
+}
+} // namespace engine

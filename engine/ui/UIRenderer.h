@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/ui/Overlay.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class Image;
+class Material;
+class Mesh;
+class RenderTexture;
+class Scene;
+class Text;
+class Texture;
+class Texture2D;
+struct UINode;
+
+// Draws the user interface: every canvas of a scene over what the cameras left, then the overlay
+// labels. Images are one quad each, shaped in the shader; texts are meshes of glyph quads kept
+// by their label until the text or its look changes.
+class UIRenderer
+{
+public:
+    // The render step's passes (see RenderPipeline): the active scene's canvases, then its
+    // overlay labels, into the window.
+    static void RenderCanvases();
+    static void RenderOverlay();
+    // Both for one scene into a target (null: the window), sized as the target is.
+    static void Render(const Scene& _Scene, RenderTexture* _Target);
+
+    void DrawImage(Image& _Image, const UINode& _Node);
+    void DrawText(Text& _Text, const UINode& _Node);
+    void DrawOverlayLabel(const Overlay::Label& _Label);
+
+private:
+    struct TextDraw
+    {
+        std::string text;
+        std::string font;
+        bool bold = false;
+        TextLayoutSettings layout;
+        glm::vec4 color{1.0f};
+        int outline = 0;
+        glm::vec4 outlineColor{0.0f};
+        glm::vec2 shadowOffset{0.0f};
+        glm::vec4 shadowColor{0.0f};
+    };
+
+    UIRenderer();
+    ~UIRenderer();
+    static UIRenderer& Get();
+
+    void DrawCanvases(const Scene& _Scene, const glm::vec2& _Size);
+    void DrawOverlay(const Scene& _Scene, const glm::vec2& _Size);
+    // Lays the text out in pixels from the box's corner into _Mesh unless _Key shows it is there.
+    static void BuildTextMesh(const TextDraw& _Draw, Mesh& _Mesh, std::string& _Key);
+    void DrawTextMesh(const Mesh& _Mesh, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
+                      const glm::vec4& _Tint, float _Alpha);
+
+    std::unique_ptr<Material> m_Material;
+    std::unique_ptr<Mesh> m_Quad;
+    glm::mat4 m_Projection{1.0f};
+    // One mesh per overlay label of a pass, reused frame after frame.
+    std::vector<std::unique_ptr<Mesh>> m_LabelMeshes;
+    std::vector<std::string> m_LabelKeys;
+    size_t m_LabelIndex = 0;
+};
+} // namespace engine

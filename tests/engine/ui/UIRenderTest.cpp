@@ -1,0 +1,229 @@
+#include "GLTestContext.h"
+#include "TestScene.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/UIRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace
+{
+// Draws one label in the top left corner of the screen.
+class CornerLabel : public engine::Component, public engine::OverlayDrawer
+{
+public:
+    void OnOverlay() override
+    {
+        engine::TextStyle style;
+        style.fontSize = 20;
+        style.color = glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
+        engine::Overlay::DrawLabel({0.0f, 0.0f, 200.0f, 30.0f}, "16.7 ms", style);
+    }
+};
+} // namespace
+
+ENGINE_REGISTER_COMPONENT(CornerLabel, "CornerLabel")
+
+namespace
+{
+// A quarter of the reference resolution: one pixel is four canvas units.
+constexpr int c_Width = 270;
+constexpr int c_Height = 480;
+
+json Element(const std::string& _Name, json _Graphic, glm::vec2 _Size = {400, 400}, json _Extra = json::array())
+{
+    json components = {{{"type", "RectTransform"}, {"m_SizeDelta", {_Size.x, _Size.y}}}, std::move(_Graphic)};
+    for (json& extra : _Extra)
+        components.push_back(std::move(extra));
+    return {{"name", _Name}, {"components", components}};
+}
+
+json CanvasWith(json _Element, json _Others = json::array())
+{
+    json objects = {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {std::move(_Element)}}}};
+    for (json& other : _Others)
+        objects.push_back(std::move(other));
+    return {{"objects", objects}};
+}
+
+class UIRenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine_test::GLTestContext::Ensure();
+        m_Target = std::make_unique<engine::RenderTexture>(c_Width, c_Height);
+    }
+
+    // Renders the scene's user interface over black and reads it back.
+    void Render(const engine_test::TestScene& _Scene)
+    {
+        engine::Graphics::SetRenderTarget(m_Target.get());
+        engine::Graphics::ClearRenderTarget(true, true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        engine::Graphics::SetRenderTarget(nullptr);
+        engine::UIRenderer::Render(_Scene.Get(), m_Target.get());
+        m_Pixels = m_Target->ReadTexels32();
+    }
+    // Offset in pixels from the centre of the target.
+    glm::u8vec4 At(int _Dx, int _Dy) const
+    {
+        return m_Pixels[static_cast<size_t>(c_Height / 2 + _Dy) * c_Width + c_Width / 2 + _Dx];
+    }
+    glm::u8vec4 AtPixel(int _X, int _Y) const { return m_Pixels[static_cast<size_t>(_Y) * c_Width + _X]; }
+
+    std::unique_ptr<engine::RenderTexture> m_Target;
+    std::vector<glm::u8vec4> m_Pixels;
+};
+
+struct Probe
+{
+    glm::ivec2 offset;
+    bool lit;
+};
+} // namespace
+
+TEST_F(UIRenderTest, ImagesDrawTheirShapesAndFills)
+{
+    struct Case
+    {
+        const char* what;
+        json image;
+        std::vector<Probe> probes;
+    };
+    // The image is 400 units square at the centre: 100 pixels, so +-50 from the centre.
+    const std::vector<Case> cases = {
+        {"plain square", {{"type", "Image"}}, {{{0, 0}, true}, {{45, 45}, true}, {{55, 0}, false}}},
+        {"circle by corner radius", {{"type", "Image"}, {"m_CornerRadius", 200}},
+         {{{0, 0}, true}, {{45, 45}, false}, {{0, 45}, true}}},
+        {"outline ring", {{"type", "Image"}, {"m_CornerRadius", 200}, {"m_OutlineWidth", 40}},
+         {{{0, 0}, false}, {{0, 45}, true}, {{45, 0}, true}}},
+        {"half from the left", {{"type", "Image"}, {"m_FillMethod", "HORIZONTAL"}, {"m_FillAmount", 0.5}},
+         {{{-20, 0}, true}, {{20, 0}, false}}},
+        {"a quarter from the top", {{"type", "Image"}, {"m_FillMethod", "VERTICAL"}, {"m_FillOrigin", 1}, {"m_FillAmount", 0.25}},
+         {{{0, 40}, true}, {{0, 10}, false}}},
+        {"a clockwise quarter from the top",
+         {{"type", "Image"}, {"m_FillMethod", "RADIAL"}, {"m_FillOrigin", 2}, {"m_FillAmount", 0.25}},
+         {{{20, 20}, true}, {{-20, 20}, false}, {{20, -20}, false}}},
+        {"three quarters counter-clockwise from the bottom",
+         {{"type", "Image"}, {"m_FillMethod", "RADIAL"}, {"m_FillClockwise", false}, {"m_FillAmount", 0.75}},
+         {{{20, -20}, true}, {{20, 20}, true}, {{-20, 20}, true}, {{-20, -20}, false}}},
+        {"empty fill", {{"type", "Image"}, {"m_FillMethod", "RADIAL"}, {"m_FillAmount", 0}}, {{{20, 20}, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        json image = c.image;
+        image["m_Color"] = "#FF0000";
+        engine_test::TestScene scene(CanvasWith(Element("Image", image)));
+        ASSERT_TRUE(scene.Loaded()) << scene.Error();
+        Render(scene);
+        for (const Probe& probe : c.probes)
+        {
+            const glm::u8vec4 pixel = At(probe.offset.x, probe.offset.y);
+            EXPECT_EQ(pixel.r, probe.lit ? 255 : 0) << c.what << " at " << probe.offset.x << "," << probe.offset.y;
+            EXPECT_EQ(pixel.g, 0) << c.what;
+            EXPECT_EQ(pixel.a, 255) << c.what << ": the frame's alpha stays opaque";
+        }
+    }
+}
+
+TEST_F(UIRenderTest, GroupAlphaAndButtonTintShowInThePixels)
+{
+    engine_test::TestScene scene(CanvasWith(
+        {{"name", "Panel"},
+         {"components", {{{"type", "PanelGroup"}, {"m_Alpha", 0.5}}}},
+         {"children", {Element("Image", {{"type", "Image"}, {"m_Color", "#FFFFFF"}}, {400, 400},
+                               {{{"type", "Button"}, {"m_DisabledTint", {1.0, 0.0, 0.0, 1.0}}, {"m_Interactable", false}}})}}}));
+    ASSERT_TRUE(scene.Loaded()) << scene.Error();
+    scene.RunFrames(1);
+    Render(scene);
+    const glm::u8vec4 pixel = At(0, 0);
+    EXPECT_NEAR(pixel.r, 128, 1);
+    EXPECT_EQ(pixel.g, 0);
+
+    scene.Get().Find("Canvas/Panel")->GetComponent<engine::PanelGroup>()->m_Alpha = 0.0f;
+    Render(scene);
+    EXPECT_EQ(At(0, 0).r, 0);
+}
+
+TEST_F(UIRenderTest, TextIsDrawnCrispInsideItsBoxWhereItIsAligned)
+{
+    struct Case
+    {
+        const char* alignment;
+        // Expected side of the lit columns: -1 left half, 0 around the centre, 1 right half.
+        int side;
+    };
+    for (const Case& c : std::vector<Case>{{"MIDDLE_LEFT", -1}, {"MIDDLE_CENTER", 0}, {"MIDDLE_RIGHT", 1}})
+    {
+        // A box of 1000 x 200 units (250 x 50 pixels) with 120-unit (30-pixel) bold text.
+        engine_test::TestScene scene(CanvasWith(Element(
+            "Label",
+            {{"type", "Text"}, {"m_Text", "LEVEL 12"}, {"m_Bold", true}, {"m_FontSize", 120}, {"m_Alignment", c.alignment}},
+            {1000, 200})));
+        ASSERT_TRUE(scene.Loaded()) << scene.Error();
+        Render(scene);
+        int minX = c_Width, maxX = -1, minY = c_Height, maxY = -1, solid = 0;
+        for (int y = 0; y < c_Height; ++y)
+            for (int x = 0; x < c_Width; ++x)
+            {
+                const glm::u8vec4 pixel = AtPixel(x, y);
+                if (pixel.r < 40)
+                    continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+                solid += pixel.r == 255 ? 1 : 0;
+            }
+        ASSERT_GE(maxX, 0) << c.alignment << ": no text drawn";
+        // Inside the box, vertically about its middle, and mostly solid strokes, not a blur.
+        EXPECT_GE(minX, 10) << c.alignment;
+        EXPECT_LE(maxX, 260) << c.alignment;
+        EXPECT_GE(minY, 215) << c.alignment;
+        EXPECT_LE(maxY, 265) << c.alignment;
+        EXPECT_GT(maxY - minY, 15) << c.alignment;
+        EXPECT_GT(solid, 300) << c.alignment;
+        const int middle = (minX + maxX) / 2;
+        if (c.side < 0)
+            EXPECT_LT(minX, 15) << c.alignment;
+        else if (c.side > 0)
+            EXPECT_GT(maxX, 255) << c.alignment;
+        else
+            EXPECT_NEAR(middle, c_Width / 2, 3) << c.alignment;
+    }
+}
+
+TEST_F(UIRenderTest, OverlayLabelsDrawFromTheTopLeftOverTheCanvas)
+{
+    engine_test::TestScene scene(CanvasWith(Element("Back", {{"type", "Image"}, {"m_Color", "#0000FF"}}, {1080, 1920}),
+                                            {{{"name", "Stats"}, {"components", {{{"type", "CornerLabel"}}}}}}));
+    ASSERT_TRUE(scene.Loaded()) << scene.Error();
+    Render(scene);
+    ASSERT_EQ(engine::Overlay::GetLastLabels().size(), 1u);
+    EXPECT_EQ(engine::Overlay::GetLastLabels()[0].text, "16.7 ms");
+    int green = 0;
+    for (int y = 0; y < c_Height; ++y)
+        for (int x = 0; x < c_Width; ++x)
+            if (AtPixel(x, y).g > 200)
+            {
+                ++green;
+                // Rows count from the bottom here: the label's 30 rows are the top ones.
+                EXPECT_GE(y, c_Height - 30);
+                EXPECT_LT(x, 200);
+            }
+    EXPECT_GT(green, 30);
+    // Under the label the canvas shows.
+    EXPECT_EQ(At(0, 0).b, 255);
+    // Outside a render pass a label is dropped.
+    engine::Overlay::DrawLabel({0, 0, 10, 10}, "late", {});
+    EXPECT_EQ(engine::Overlay::GetLastLabels().size(), 1u);
+}
