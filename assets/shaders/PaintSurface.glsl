@@ -1,19 +1,18 @@
-// The look of paintable objects: the base colour (material colour, texture, vertex colour) with
-// the paint of _SplatTex over it in _SplatColor1 to _SplatColor4. Each texel shows the strongest
-// of its channels only, so colours never mix into a third; the step at the paint's edge is
-// smoothed over about a screen pixel.
+// The lit surface of paintable objects: Standard's base look (see Standard.glsl for the lighting
+// globals and _Color, _MainTex, _Glossiness) with the paint of _SplatTex over it, read through
+// the second texture coordinates, in the colours _SplatColor1 to _SplatColor4 of channels 0 to 3.
+//
+// Paint shows where the channels together pass one half; each point takes the colour of its
+// strongest channel, so two sides' colours meet at a clean line instead of mixing. Both steps
+// are smoothed over about one screen pixel: the splat edge is soft, the regions are not.
 #shader Velvik/PaintSurface
 
 #common
-#ifdef VERTEX
-#define VARYING out
-#else
-#define VARYING in
-#endif
-VARYING vec3 v_Normal;
-VARYING vec2 v_UV;
-VARYING vec2 v_UV2;
-VARYING vec4 v_Color;
+uniform vec4 _LightDirection;
+uniform vec4 _LightColor;
+uniform vec4 _AmbientSky;
+uniform vec4 _AmbientGround;
+uniform vec4 _WorldSpaceCameraPos;
 
 #vertex
 layout(location = 0) in vec3 a_Position;
@@ -24,10 +23,16 @@ layout(location = 4) in vec4 a_Color;
 uniform mat4 _ObjectToWorld;
 uniform mat4 _WorldToObject;
 uniform mat4 _MatrixVP;
+out vec3 v_WorldPosition;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec2 v_UV2;
+out vec4 v_Color;
 void main()
 {
     vec4 world = _ObjectToWorld * vec4(a_Position, 1.0);
-    v_Normal = normalize(transpose(mat3(_WorldToObject)) * a_Normal);
+    v_WorldPosition = world.xyz;
+    v_Normal = mat3(transpose(_WorldToObject)) * a_Normal;
     v_UV = a_UV;
     v_UV2 = a_UV2;
     v_Color = a_Color;
@@ -37,29 +42,65 @@ void main()
 #fragment
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
+uniform float _Glossiness;
 uniform sampler2D _SplatTex;
 uniform vec4 _SplatColor1;
 uniform vec4 _SplatColor2;
 uniform vec4 _SplatColor3;
 uniform vec4 _SplatColor4;
-uniform vec4 _LightDirection;
-uniform vec4 _LightColor;
-uniform vec4 _AmbientColor;
+in vec3 v_WorldPosition;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec2 v_UV2;
+in vec4 v_Color;
 out vec4 o_Color;
+
+vec3 Lighting(vec3 _Normal)
+{
+    vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, _Normal.y * 0.5 + 0.5);
+    float diffuse = max(dot(_Normal, _LightDirection.xyz), 0.0) * _LightDirection.w;
+    return ambient + _LightColor.rgb * diffuse;
+}
+
+// The step from 0 to 1 at _Edge, about one pixel wide on screen.
+float PixelStep(float _Edge, float _Value)
+{
+    float width = max(fwidth(_Value), 1e-3);
+    return clamp((_Value - _Edge) / width + 0.5, 0.0, 1.0);
+}
+
+vec4 SplatColor(int _Channel)
+{
+    return _Channel == 0 ? _SplatColor1 : _Channel == 1 ? _SplatColor2 : _Channel == 2 ? _SplatColor3 : _SplatColor4;
+}
+
 void main()
 {
-    vec4 base = _Color * texture(_MainTex, v_UV) * v_Color;
+    vec3 normal = normalize(v_Normal);
+    vec4 albedo = _Color * texture(_MainTex, v_UV) * v_Color;
+
     vec4 paint = texture(_SplatTex, v_UV2);
-    vec4 splatColor = _SplatColor1;
-    float strongest = paint.r;
-    if (paint.g > strongest) { strongest = paint.g; splatColor = _SplatColor2; }
-    if (paint.b > strongest) { strongest = paint.b; splatColor = _SplatColor3; }
-    if (paint.a > strongest) { strongest = paint.a; splatColor = _SplatColor4; }
-    float edge = max(fwidth(strongest), 0.02);
-    float cover = smoothstep(0.5 - edge, 0.5 + edge, strongest);
-    vec3 albedo = mix(base.rgb, splatColor.rgb, cover);
-    vec3 n = normalize(v_Normal);
-    float diffuse = max(dot(n, -normalize(_LightDirection.xyz)), 0.0);
-    vec3 light = _AmbientColor.rgb + _LightColor.rgb * diffuse;
-    o_Color = vec4(albedo * light, base.a);
+    int first = 0;
+    int second = 1;
+    if (paint[1] > paint[0]) { first = 1; second = 0; }
+    for (int c = 2; c < 4; ++c)
+    {
+        if (paint[c] > paint[first]) { second = first; first = c; }
+        else if (paint[c] > paint[second]) { second = c; }
+    }
+    float lead = PixelStep(0.0, paint[first] - paint[second]) * 0.5 + 0.5;
+    vec3 splat = mix(SplatColor(second).rgb, SplatColor(first).rgb, lead);
+    float cover = PixelStep(0.5, min(paint.r + paint.g + paint.b + paint.a, 1.0));
+    albedo.rgb = mix(albedo.rgb, splat, cover);
+
+    vec3 color = albedo.rgb * Lighting(normal);
+    if (_Glossiness > 0.0)
+    {
+        vec3 toCamera = normalize(_WorldSpaceCameraPos.xyz - v_WorldPosition);
+        vec3 halfway = normalize(toCamera + _LightDirection.xyz);
+        float power = exp2(10.0 * _Glossiness + 1.0);
+        float highlight = pow(max(dot(normal, halfway), 0.0), power) * _Glossiness * _LightDirection.w;
+        color += _LightColor.rgb * highlight;
+    }
+    o_Color = vec4(color, albedo.a);
 }

@@ -108,6 +108,12 @@ inline Velvik::Paint MakePaint(const glm::vec3& _Center, float _Size, int _Chann
 
 inline std::vector<glm::u8vec4> Texels(const engine::RenderTexture& _Texture) { return _Texture.ReadTexels32(); }
 
+// The paint texture the last batch wrote (the one the object shows).
+inline const engine::RenderTexture& Visible(const Velvik::PaintTarget& _Target)
+{
+    return _Target.evenFrame ? *_Target.splatTexAlt : *_Target.splatTex;
+}
+
 inline int CountChannel(const std::vector<glm::u8vec4>& _Texels, int _Channel)
 {
     int count = 0;
