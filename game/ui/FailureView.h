@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/ui/View.h"
+
+namespace game
+{
+// The screen after a failure, with its continue button.
+class FailureView : public View<FailureView>
+{
+public:
+    static void DeclareFields(engine::Fields<FailureView>& _F) { DeclareViewFields(_F); }
+
+    // The continue button: clears all paint and reloads the scene "Game".
+    void OnContinueButton();
+};
+} // namespace game

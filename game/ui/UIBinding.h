@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "game/core/GamePhase.h"
+
+namespace game
+{
+// Decides which view fades in and which fades out on each phase change, hiding before showing.
+class UIBinding : public engine::Component
+{
+public:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
+    // The stored level the main menu shows.
+    static int StoredLevel();
+
+    engine::EventToken m_PhaseToken = 0;
+};
+} // namespace game
