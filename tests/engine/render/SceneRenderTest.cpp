@@ -198,15 +198,20 @@ TEST_F(SceneRenderTest, TheSkyRunsFromTheGroundColourThroughTheHorizonToTheTop)
 TEST_F(SceneRenderTest, RenderPassesRunInOrderAfterTheCameras)
 {
     std::vector<std::string> ran;
-    RenderPipeline::AddPass("Overlay", RenderPipeline::c_OverlayOrder, [&] { ran.push_back("Overlay"); });
-    RenderPipeline::AddPass("Canvas", RenderPipeline::c_CanvasOrder, [&] { ran.push_back("Canvas"); });
-    Load({CameraObject()});
+    Load({CameraObject({{"m_BackgroundColor", "#FF0000"}})});
+    // A late pass sees what the cameras drew; passes of equal order keep the order added.
+    RenderPipeline::AddPass("Test late", RenderPipeline::c_OverlayOrder + 1, [&] { ran.push_back("late"); });
+    RenderPipeline::AddPass("Test early", RenderPipeline::c_CanvasOrder - 1, [&] {
+        ran.push_back(PixelAt(64, 64).r > 0.9f ? "early after the camera" : "early before the camera");
+    });
+    RenderPipeline::AddPass("Test early too", RenderPipeline::c_CanvasOrder - 1, [&] { ran.push_back("early too"); });
     m_Scene->RunFrames(1);
-    RenderPipeline::RemovePass("Overlay");
-    RenderPipeline::RemovePass("Canvas");
-    EXPECT_EQ(ran, (std::vector<std::string>{"Canvas", "Overlay"}));
+    RenderPipeline::RemovePass("Test late");
+    RenderPipeline::RemovePass("Test early");
+    RenderPipeline::RemovePass("Test early too");
+    EXPECT_EQ(ran, (std::vector<std::string>{"early after the camera", "early too", "late"}));
     EXPECT_TRUE(RenderPipeline::HasPass("Cameras"));
-    EXPECT_FALSE(RenderPipeline::HasPass("Canvas"));
+    EXPECT_FALSE(RenderPipeline::HasPass("Test late"));
 }
 
 TEST_F(SceneRenderTest, EachRendererGetsItsOwnMaterialsOnlyWhenItAsksForThem)
