@@ -78,6 +78,8 @@ private:
     bool m_InWorld = false;
     bool m_NeedsBuild = true;
     bool m_BuiltTrigger = false;
+    // Bullet keeps the pairs it made: a new layer enters the world again to be paired anew.
+    int m_BuiltLayer = 0;
     ShapeKey m_BuiltKey{};
     glm::vec3 m_BuiltScale{1.0f};
     glm::vec3 m_BuiltCenter{0.0f};

@@ -232,10 +232,9 @@ void PhysicsWorld::IgnoreLayerCollision(int _LayerA, int _LayerB, bool _Ignore)
         m_LayerCollisionMasks[_LayerA] |= b;
         m_LayerCollisionMasks[_LayerB] |= a;
     }
-    // Cached pairs of the two layers must be re-filtered.
+    // Bullet keeps the pairs it has made; colliders enter the world again to be paired anew.
     for (Collider* c : m_Colliders)
-        if (c->m_InWorld && IsDynamic(*c))
-            m_Bullet->world.getPairCache()->cleanProxyFromPairs(c->m_Object->getBroadphaseHandle(), &m_Bullet->dispatcher);
+        c->m_NeedsBuild = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int _LayerA, int _LayerB) const
@@ -370,6 +369,7 @@ void PhysicsWorld::Build(Collider& _Collider)
     _Collider.m_BuiltScale = pose.scale;
     _Collider.m_BuiltCenter = _Collider.GetLocalCenter();
     _Collider.m_BuiltTrigger = _Collider.m_IsTrigger;
+    _Collider.m_BuiltLayer = _Collider.GetGameObject().GetLayer();
     _Collider.m_BuiltMatrix = transform.GetLocalToWorldMatrix();
     _Collider.m_HasSweepStart = false;
     _Collider.m_Shape = _Collider.BuildShape(pose.scale);
@@ -499,7 +499,8 @@ void PhysicsWorld::Sync(bool _Fields)
         if (!c.m_NeedsBuild && (_Fields || moved))
         {
             const glm::vec3 scale = moved ? transform.GetLossyScale() : c.m_BuiltScale;
-            if (c.m_IsTrigger != c.m_BuiltTrigger || c.GetLocalCenter() != c.m_BuiltCenter ||
+            if (c.m_IsTrigger != c.m_BuiltTrigger || c.GetGameObject().GetLayer() != c.m_BuiltLayer ||
+                c.GetLocalCenter() != c.m_BuiltCenter ||
                 c.GetShapeKey(scale) != c.m_BuiltKey)
                 c.m_NeedsBuild = true;
         }

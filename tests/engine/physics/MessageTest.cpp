@@ -162,6 +162,18 @@ TEST_F(PhysicsMessageTest, RigidBodyFallsOntoABoxEntersOnceThenStays)
     // At rest on the floor.
     EXPECT_NEAR(ball.GetTransform().GetPosition().y, 0.5f, 0.02f);
     EXPECT_NEAR(body.GetVelocity().y, 0.0f, 0.05f);
+
+    // Moved to a layer that ignores the floor's, it falls through.
+    const int projectile = engine::Layers::NameToLayer("Projectile");
+    engine::Physics::IgnoreLayerCollision(projectile, engine::Layers::c_Default);
+    m_Scene.RunFrames(5);
+    EXPECT_NEAR(ball.GetTransform().GetPosition().y, 0.5f, 0.02f);
+    ball.GetGameObject().SetLayer(projectile);
+    s_Log.clear();
+    m_Scene.RunFrames(30);
+    engine::Physics::IgnoreLayerCollision(projectile, engine::Layers::c_Default, false);
+    EXPECT_LT(ball.GetTransform().GetPosition().y, -0.5f);
+    EXPECT_EQ(Count("stay"), 0);
 }
 
 TEST_F(PhysicsMessageTest, ImpulseInACreationStepCarriesIntoTheWorld)
