@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "game/core/GamePhase.h"
+
 #include <charconv>
 #include <limits>
 
@@ -31,6 +33,21 @@ bool ParseSize(const std::string& _Text, int& _Width, int& _Height)
         return false;
     return ParseInteger(_Text.substr(0, x), c_MinSide, c_MaxSide, _Width) &&
            ParseInteger(_Text.substr(x + 1), c_MinSide, c_MaxSide, _Height);
+}
+// "FRAME=PHASE", the phase by its name (GAME, SUCCESS, ...).
+bool ParsePhaseAt(const std::string& _Text, std::pair<int64_t, int>& _Out)
+{
+    const size_t eq = _Text.find('=');
+    if (eq == std::string::npos ||
+        !ParseInteger<int64_t>(_Text.substr(0, eq), 0, std::numeric_limits<int32_t>::max(), _Out.first))
+        return false;
+    for (const auto& [name, phase] : engine::EnumNames<game::GamePhase>::Get())
+        if (name == _Text.substr(eq + 1))
+        {
+            _Out.second = static_cast<int>(phase);
+            return true;
+        }
+    return false;
 }
 } // namespace
 
@@ -139,6 +156,15 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
                                                            : options.report;
             target = value;
         }
+        else if (flag == "--phase-at")
+        {
+            std::pair<int64_t, int> phaseAt;
+            if (!takeValue())
+                return false;
+            if (!ParsePhaseAt(value, phaseAt))
+                return bad("FRAME=PHASE with PHASE one of MAIN_MENU, GAME, SUCCESS, FAILURE");
+            options.phaseAt.push_back(phaseAt);
+        }
         else if (flag.rfind("-", 0) == 0)
         {
             _Error = "unknown flag " + flag + " (see --help)";
@@ -188,6 +214,8 @@ std::string CommandLine::Usage()
            "  --levels N         with --autoplay, play N levels in a row (not available yet)\n"
            "  --screenshot PATH  write a PNG of the last frame\n"
            "  --report PATH      write a JSON report of the run\n"
+           "  --phase-at F=PHASE development aid: announce PHASE (MAIN_MENU, GAME, SUCCESS,\n"
+           "                     FAILURE) before frame F, to look at a screen; repeatable\n"
            "\n"
            "Exit status: 0 after a clean run, 1 on a runtime error (bad asset file, no display),\n"
            "2 on bad flags.\n";

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app
@@ -25,6 +26,8 @@ struct Options
     std::optional<int> levels;
     std::string screenshot;
     std::string report;
+    // Development aid: announce a game phase (GamePhase value) before the frame of that number.
+    std::vector<std::pair<int64_t, int>> phaseAt;
 };
 
 // Reads the flags of paint-arena; "--flag VALUE" and "--flag=VALUE" are both accepted.

@@ -16,6 +16,7 @@
 #include "engine/services/FileAnalyticsClient.h"
 #include "engine/services/LocalSocialClient.h"
 #include "engine/services/Services.h"
+#include "game/core/FSMManager.h"
 
 #include <chrono>
 #include <filesystem>
@@ -104,6 +105,11 @@ int GameRunner::Run()
         const Clock::time_point start = Clock::now();
         const float realSeconds = std::chrono::duration<float>(start - previousStart).count();
         previousStart = start;
+
+        for (const auto& [at, phase] : m_Options.phaseAt)
+            if (at == frame)
+                if (game::FSMManager* fsm = game::FSMManager::Instance())
+                    fsm->ChangePhase(static_cast<game::GamePhase>(phase));
 
         window.BeginFrame();
         engine::MainLoop::RunFrame(realSeconds);

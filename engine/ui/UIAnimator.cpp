@@ -60,7 +60,16 @@ bool FieldTraits<UIClip>::Read(const nlohmann::json& _J, UIClip& _V, LoadContext
     return true;
 }
 
-void UIAnimator::DeclareFields(Fields<UIAnimator>& _F) { _F.Add("m_Clips", &UIAnimator::m_Clips); }
+void UIAnimator::DeclareFields(Fields<UIAnimator>& _F)
+{
+    _F.Add("m_Clips", &UIAnimator::m_Clips).Add("m_StartTrigger", &UIAnimator::m_StartTrigger);
+}
+
+void UIAnimator::OnEnable()
+{
+    if (!m_StartTrigger.empty())
+        SetTrigger(m_StartTrigger);
+}
 
 bool UIAnimator::HasTrigger(const std::string& _Trigger) const
 {

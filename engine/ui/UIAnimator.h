@@ -47,6 +47,8 @@ public:
     static void DeclareFields(Fields<UIAnimator>& _F);
 
     std::vector<UIClip> m_Clips;
+    // Fired whenever the animator is enabled (creation included); empty fires nothing.
+    std::string m_StartTrigger;
 
     // Raised with the trigger's name whenever one is fired, known or not.
     Event<const std::string&> onTrigger;
@@ -60,6 +62,7 @@ public:
     float GetScale() const { return m_Scale; }
     float GetAlpha() const { return m_Alpha; }
 
+    void OnEnable() override;
     void Update() override;
 
 private:

@@ -88,3 +88,16 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneLineNamingTheFault)
         EXPECT_EQ(options.report, "untouched") << "a refused command line must not half-fill the options";
     }
 }
+
+TEST(CommandLineTest, PhaseAtTakesFramePhasePairsByPhaseName)
+{
+    const app::Options options = ParseOk({"--phase-at", "30=GAME", "--phase-at=90=SUCCESS"});
+    EXPECT_EQ(options.phaseAt, (std::vector<std::pair<int64_t, int>>{{30, 1}, {90, 2}}));
+    for (const char* bad : {"30", "x=GAME", "30=PLAY", "-1=GAME"})
+    {
+        app::Options ignored;
+        std::string error;
+        EXPECT_FALSE(app::CommandLine::Parse({"--phase-at", bad}, ignored, error)) << bad;
+        EXPECT_NE(error.find("--phase-at: expected FRAME=PHASE"), std::string::npos) << error;
+    }
+}

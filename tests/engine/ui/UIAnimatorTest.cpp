@@ -79,6 +79,19 @@ TEST(UIAnimatorTest, TriggersPlayTheirClipsOnTheirChannels)
     EXPECT_FLOAT_EQ(nodes[1].alpha, 1.0f);
 }
 
+TEST(UIAnimatorTest, StartTriggerPlaysWheneverTheObjectComesOn)
+{
+    json scene = AnimatorScene();
+    scene["objects"][0]["children"][0]["components"][1]["m_StartTrigger"] = "Not clickable";
+    engine_test::TestScene loaded(scene);
+    ASSERT_TRUE(loaded.Loaded()) << loaded.Error();
+    EXPECT_EQ(Animator(loaded).GetLastTrigger(), "Not clickable");
+    Animator(loaded).SetTrigger("Clickable");
+    loaded.Get().Find("Canvas/Button")->SetActive(false);
+    loaded.Get().Find("Canvas/Button")->SetActive(true);
+    EXPECT_EQ(Animator(loaded).GetLastTrigger(), "Not clickable");
+}
+
 TEST(UIAnimatorTest, UnknownTriggerIsReportedOncePerName)
 {
     engine_test::TestScene scene(AnimatorScene());
