@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/assets/FieldInfo.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "game/core/GamePhase.h"
+#include "game/core/SingletonMB.h"
+
+namespace engine
+{
+class GameObject;
+}
+
+namespace game
+{
+class FSMManager;
+
+// Circles the arena about the world origin for ever, looking at the level's centre; rises and
+// widens its circle when a level is decided, and sinks back to the game height in the menu.
+class MainCamera : public SingletonMB<MainCamera>
+{
+public:
+    static constexpr float c_HeightChangeDuration = 2.5f;
+
+    static void DeclareFields(engine::Fields<MainCamera>& _F);
+
+    float m_GameHeight = 10.0f;
+    float m_EndHeight = 20.0f;
+    float m_EndDistance = 30.0f;
+
+    // Called by a level when it is created.
+    void RegisterData(engine::GameObject* _Center, float _Dist, float _Duration);
+
+    bool IsInvertedRot() const { return m_InvertedRot; }
+    engine::GameObject* GetCenter() const { return m_Center.Get(); }
+    float GetDist() const { return m_Dist; }
+    float GetDuration() const { return m_Duration; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+protected:
+    void OnDestroySpecific() override;
+
+private:
+    void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
+    engine::Routine RotateCoroutine();
+    engine::Routine LerpOnY(bool _LerpUp);
+
+    engine::Ref<FSMManager> m_FSMManager;
+    bool m_InvertedRot = false;
+    engine::Ref<engine::GameObject> m_Center;
+    float m_Dist = 0.0f;
+    float m_Duration = 1.0f;
+    engine::EventToken m_PhaseToken = 0;
+};
+} // namespace game

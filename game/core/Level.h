@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/assets/FieldInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine
+{
+class GameObject;
+}
+
+namespace game
+{
+// The record at the root of every level template: the arena's centre, the orbit of the camera and
+// the enemy, the enemy's aiming disc and the coverage that ends the level. Hands its settings to
+// the managers when it is created.
+class Level : public engine::Component
+{
+public:
+    static void DeclareFields(engine::Fields<Level>& _F);
+
+    float m_ShootRadius = 5.0f;
+    engine::Ref<engine::GameObject> m_LevelCenter;
+    float m_CameraDist = 20.0f;
+    float m_CameraDuration = 20.0f;
+    float m_LevelCoverPercent = 50.0f;
+
+    void Awake() override;
+};
+} // namespace game
