@@ -179,16 +179,10 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
 
     if (!options.help)
     {
-        // The bot that plays levels comes with the gameplay; until then these flags are refused
-        // rather than ignored, so a script relying on them fails loudly.
-        if (options.autoplay)
+        // Refused rather than ignored, so a script relying on it fails loudly.
+        if (options.levels && !options.autoplay)
         {
-            _Error = "--autoplay is not available yet";
-            return false;
-        }
-        if (options.levels)
-        {
-            _Error = "--levels is not available yet (it needs --autoplay)";
+            _Error = "--levels needs --autoplay";
             return false;
         }
     }
@@ -210,8 +204,9 @@ std::string CommandLine::Usage()
            "  --data-dir DIR     keep stored preferences and analytics in DIR\n"
            "  --assets DIR       read the assets from DIR\n"
            "  --size WxH         window or offscreen size in pixels (default 540x960 in a window)\n"
-           "  --autoplay         let a bot play (not available yet)\n"
-           "  --levels N         with --autoplay, play N levels in a row (not available yet)\n"
+           "  --autoplay         let a bot play through the pointer; the run ends 2 s after the\n"
+           "                     last end screen appears\n"
+           "  --levels N         with --autoplay, play N levels in a row (default 1)\n"
            "  --screenshot PATH  write a PNG of the last frame\n"
            "  --report PATH      write a JSON report of the run\n"
            "  --phase-at F=PHASE development aid: announce PHASE (MAIN_MENU, GAME, SUCCESS,\n"

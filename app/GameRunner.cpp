@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include "app/AutoplayBot.h"
 #include "app/RunReport.h"
 #include "app/SceneList.h"
 #include "app/Screenshot.h"
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -99,6 +101,10 @@ int GameRunner::Run()
         return Fail(engine::SceneManager::GetError());
     }
 
+    std::optional<AutoplayBot> bot;
+    if (m_Options.autoplay)
+        bot.emplace(m_Options.levels.value_or(1), m_Options.seed.value_or(0));
+
     Clock::time_point previousStart = Clock::now();
     for (int64_t frame = 0; !m_Options.frames || frame < *m_Options.frames; ++frame)
     {
@@ -121,7 +127,11 @@ int GameRunner::Run()
             engine::MainLoop::Shutdown();
             return Fail(engine::SceneManager::GetError());
         }
-        const bool last = (m_Options.frames && frame + 1 == *m_Options.frames) || engine::Input::IsQuitRequested();
+        // The bot plays outside the measured frame, as a person's thinking would.
+        if (bot)
+            bot->AfterFrame();
+        const bool last = (m_Options.frames && frame + 1 == *m_Options.frames) || engine::Input::IsQuitRequested() ||
+                          (bot && bot->IsDone());
         if (last && !m_Options.screenshot.empty() &&
             !Screenshot::Write(m_Options.screenshot, window.GetDrawableWidth(), window.GetDrawableHeight(), error))
         {

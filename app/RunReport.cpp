@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
 #include "game/core/FSMManager.h"
+#include "game/enemy/Enemy.h"
+#include "game/painting/PaintTarget.h"
 
 namespace app
 {
@@ -20,13 +22,26 @@ constexpr int c_DefaultLevel = 1;
 RunReport::RunReport()
 {
     m_SceneToken = engine::SceneManager::OnSceneLoaded().Subscribe([this](engine::Scene& _Scene) {
-        if (m_GameLoaded || _Scene.GetName() != c_GameScene)
+        if (_Scene.GetName() != c_GameScene)
+            return;
+        if (game::Enemy* enemy = game::Enemy::Instance())
+        {
+            m_Enemy = enemy;
+            m_EnemyShotToken = enemy->onEnemyShoot.Subscribe([this](const glm::vec3&) { ++m_EnemyShots; });
+        }
+        if (m_GameLoaded)
             return;
         m_GameLoaded = true;
         m_Level = engine::Prefs::GetInt(c_LevelKey, c_DefaultLevel);
     });
     m_PhaseToken = game::FSMManager::onGamePhaseChanged.Subscribe([this](game::GamePhase _Old, game::GamePhase _New) {
         m_Phases.push_back({engine::Time::GetFrameCount(), _Old, _New});
+        if (_New == game::GamePhase::SUCCESS || _New == game::GamePhase::FAILURE)
+        {
+            m_Outcome = _New;
+            m_PlayerScore = Velvik::PaintTarget::s_Scores.x;
+            m_EnemyScore = Velvik::PaintTarget::s_Scores.y;
+        }
     });
 }
 
@@ -34,6 +49,8 @@ RunReport::~RunReport()
 {
     engine::SceneManager::OnSceneLoaded().Unsubscribe(m_SceneToken);
     game::FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+    if (game::Enemy* enemy = m_Enemy.Get())
+        enemy->onEnemyShoot.Unsubscribe(m_EnemyShotToken);
 }
 
 void RunReport::AddFrame(double _Milliseconds) { m_FrameMs.push_back(_Milliseconds); }
@@ -46,13 +63,15 @@ nlohmann::ordered_json RunReport::ToJson() const
                           {"old", game::GamePhaseName(change.oldPhase)},
                           {"new", game::GamePhaseName(change.newPhase)}});
     const FrameStats stats = FrameStats::Of(m_FrameMs);
-    // Outcome, scores and shots keep their zero values until the gameplay that sets them exists.
+    // Without an outcome the scores are those of the last frame.
+    const float player = m_Outcome ? m_PlayerScore : Velvik::PaintTarget::s_Scores.x;
+    const float enemy = m_Outcome ? m_EnemyScore : Velvik::PaintTarget::s_Scores.y;
     return nlohmann::ordered_json{{"frames", GetFrames()},
             {"level", m_Level},
             {"phases", phases},
-            {"outcome", nullptr},
-            {"scores", {{"player", 0.0}, {"enemy", 0.0}}},
-            {"shots", {{"player", 0}, {"enemy", 0}}},
+            {"outcome", m_Outcome ? nlohmann::ordered_json(game::GamePhaseName(*m_Outcome)) : nlohmann::ordered_json()},
+            {"scores", {{"player", player}, {"enemy", enemy}}},
+            {"shots", {{"player", m_PlayerShots}, {"enemy", m_EnemyShots}}},
             {"frame_ms", {{"median", stats.median}, {"p99", stats.p99}, {"max", stats.max}}}};
 }
 

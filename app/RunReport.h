@@ -1,14 +1,21 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "game/core/GamePhase.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace game
+{
+class Enemy;
+}
 
 namespace app
 {
@@ -36,6 +43,8 @@ public:
     // The stored level at the first load of "Game"; 1 until then.
     int GetLevel() const { return m_Level; }
     const std::vector<PhaseChange>& GetPhases() const { return m_Phases; }
+    int64_t GetPlayerShots() const { return m_PlayerShots; }
+    int64_t GetEnemyShots() const { return m_EnemyShots; }
 
     // Keys in the documented order: frames, level, phases, outcome, scores, shots, frame_ms.
     nlohmann::ordered_json ToJson() const;
@@ -49,5 +58,14 @@ private:
     int m_Level = 1;
     std::vector<PhaseChange> m_Phases;
     std::vector<double> m_FrameMs;
+    // The last SUCCESS or FAILURE announced and the coverage at that moment.
+    std::optional<game::GamePhase> m_Outcome;
+    float m_PlayerScore = 0.0f;
+    float m_EnemyScore = 0.0f;
+    // Shots of every scene of the run: each load of "Game" brings a new player and enemy.
+    int64_t m_PlayerShots = 0;
+    int64_t m_EnemyShots = 0;
+    engine::Ref<game::Enemy> m_Enemy;
+    engine::EventToken m_EnemyShotToken = 0;
 };
 } // namespace app

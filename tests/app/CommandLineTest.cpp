@@ -74,8 +74,7 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneLineNamingTheFault)
         {{"--report="}, "--report: expected a path"},
         {{"--headless=1"}, "--headless takes no value"},
         {{"--levels", "0"}, "--levels: expected a positive number"},
-        {{"--autoplay"}, "--autoplay is not available yet"},
-        {{"--levels", "3"}, "--levels is not available yet"},
+        {{"--levels", "3"}, "--levels needs --autoplay"},
     };
     for (const Case& c : cases)
     {

@@ -143,7 +143,7 @@ TEST(GameRunTest, FlagsAreCheckedBeforeAnythingStarts)
     const Case cases[] = {
         {{"--headless", "--frames", "ten"}, 2},
         {{"--headless", "--wat"}, 2},
-        {{"--headless", "--autoplay", "--frames", "10"}, 2},
+        {{"--headless", "--levels", "2", "--frames", "10"}, 2},
     };
     for (const Case& c : cases)
     {

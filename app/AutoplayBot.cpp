@@ -1,0 +1,234 @@
+#include "app/AutoplayBot.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/UIHitTest.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UILayout.h"
+#include "game/core/FSMManager.h"
+#include "game/painting/PaintTarget.h"
+#include "game/ui/FailureView.h"
+#include "game/ui/MainMenuView.h"
+#include "game/ui/ProgressionView.h"
+#include "game/ui/SuccessView.h"
+
+#include <glm/common.hpp>
+
+namespace app
+{
+namespace
+{
+// How long a drag from one spot to the next takes, and how long the finger rests there.
+constexpr double c_MinDrag = 0.12;
+constexpr double c_MaxDrag = 0.35;
+constexpr double c_MinRest = 0.15;
+constexpr double c_MaxRest = 0.45;
+// A person waits a moment before pressing what just appeared.
+constexpr double c_ReactionTime = 0.4;
+// The grenade and bomb buttons are not pressed again before this, so one press selects once.
+constexpr double c_WeaponRetry = 2.0;
+constexpr int c_AimTries = 8;
+
+// The first interactable button under a view's object, or the given one.
+template <class View>
+engine::Button* FirstButton(const View* _View)
+{
+    if (!_View)
+        return nullptr;
+    for (engine::Button* button : _View->GetGameObject().template GetComponentsInChildren<engine::Button>())
+        if (button->IsInteractable())
+            return button;
+    return nullptr;
+}
+
+template <class View>
+bool Settled(const View* _View)
+{
+    return _View && _View->IsVisible() && !_View->IsInTransition();
+}
+
+} // namespace
+
+AutoplayBot::AutoplayBot(int _Levels, uint32_t _Seed) : m_Levels(_Levels < 1 ? 1 : _Levels), m_Random(_Seed) {}
+
+bool AutoplayBot::Tap(engine::Button* _Button)
+{
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    if (!_Button || !scene)
+        return false;
+    const glm::vec2 screen(static_cast<float>(engine::Screen::GetWidth()), static_cast<float>(engine::Screen::GetHeight()));
+    for (const engine::UINode& node : engine::UILayout::Build(*scene, screen))
+    {
+        if (node.object != &_Button->GetGameObject())
+            continue;
+        const glm::vec3 centre = node.toScreen * glm::vec3(node.rect.Center(), 1.0f);
+        const glm::vec2 point(centre.x, centre.y);
+        if (m_Held)
+            Release();
+        engine::Input::InjectPointerDown(point);
+        m_Pointer = point;
+        m_TapUpAt = point;
+        return true;
+    }
+    return false;
+}
+
+void AutoplayBot::Release()
+{
+    engine::Input::InjectPointerUp(m_Pointer);
+    m_Held = false;
+}
+
+std::optional<glm::vec2> AutoplayBot::ChooseAim()
+{
+    engine::Camera* camera = engine::Camera::GetMain();
+    if (!camera)
+        return std::nullopt;
+    const float width = static_cast<float>(engine::Screen::GetWidth());
+    const float height = static_cast<float>(engine::Screen::GetHeight());
+    std::uniform_real_distribution<float> x(0.05f * width, 0.95f * width);
+    std::uniform_real_distribution<float> y(0.15f * height, 0.85f * height);
+    std::optional<glm::vec2> fallback;
+    for (int attempt = 0; attempt < c_AimTries; ++attempt)
+    {
+        const glm::vec2 point(x(m_Random), y(m_Random));
+        if (engine::UIHitTest::IsOverUI(point))
+            continue;
+        const engine::Ray ray = camera->ScreenPointToRay(point);
+        const std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(ray);
+        if (!hit || !hit->collider || !hit->collider->GetComponent<Velvik::PaintTarget>())
+            continue;
+        // Spots already blue are worth less than bare or red ones.
+        if (Velvik::PaintTarget::RayChannel(ray) != 0)
+            return point;
+        if (!fallback)
+            fallback = point;
+    }
+    return fallback;
+}
+
+void AutoplayBot::Play()
+{
+    const double now = engine::Time::GetTime();
+    game::ProgressionView* hud = game::ProgressionView::Instance();
+    // Weapons first: lift the finger, press the ready button, then go on aiming.
+    if (hud && now >= m_NextGrenadeTime && hud->IsGrenadeClickable() && hud->m_GrenadeButton)
+    {
+        m_NextGrenadeTime = now + c_WeaponRetry;
+        if (Tap(hud->m_GrenadeButton.Get()))
+            return;
+    }
+    if (hud && now >= m_NextBombTime && hud->IsBombClickable() && hud->m_BombButton)
+    {
+        m_NextBombTime = now + c_WeaponRetry;
+        if (Tap(hud->m_BombButton.Get()))
+            return;
+    }
+
+    if (now >= m_AimStart + m_AimDuration)
+    {
+        const std::optional<glm::vec2> aim = ChooseAim();
+        if (!aim)
+            return;
+        std::uniform_real_distribution<double> drag(c_MinDrag, c_MaxDrag);
+        std::uniform_real_distribution<double> rest(c_MinRest, c_MaxRest);
+        m_AimFrom = m_Held ? m_Pointer : *aim;
+        m_AimTo = *aim;
+        m_AimStart = now;
+        m_AimDuration = drag(m_Random) + rest(m_Random);
+    }
+    // Slide toward the spot during the first part of the period, then rest on it.
+    const double dragTime = std::min(m_AimDuration, c_MaxDrag);
+    const float t = dragTime > 0.0 ? static_cast<float>(glm::clamp((now - m_AimStart) / dragTime, 0.0, 1.0)) : 1.0f;
+    const glm::vec2 point = glm::mix(m_AimFrom, m_AimTo, t);
+    if (!m_Held)
+    {
+        engine::Input::InjectPointerDown(point);
+        m_Held = true;
+    }
+    else if (point != m_Pointer)
+        engine::Input::InjectPointerMove(point);
+    m_Pointer = point;
+}
+
+void AutoplayBot::OnEndScreen(bool _Visible, bool _Settled, engine::Button* _Continue)
+{
+    if (m_Held)
+        Release();
+    if (!_Visible)
+        return;
+    const double now = engine::Time::GetTime();
+    // Counted once per scene: the next scene opens in the menu, which forgets it.
+    if (!m_EndSeenAt)
+    {
+        m_EndSeenAt = now;
+        ++m_LevelsFinished;
+        m_NextTapTime = now + c_ReactionTime;
+    }
+    if (m_LevelsFinished >= m_Levels)
+    {
+        if (now - *m_EndSeenAt >= c_EndDelay)
+            m_Done = true;
+        return;
+    }
+    if (_Settled && now >= m_NextTapTime && Tap(_Continue))
+        m_NextTapTime = now + c_ReactionTime;
+}
+
+void AutoplayBot::AfterFrame()
+{
+    if (m_Done)
+        return;
+    if (m_TapUpAt)
+    {
+        engine::Input::InjectPointerUp(*m_TapUpAt);
+        m_TapUpAt.reset();
+        return;
+    }
+    game::FSMManager* fsm = game::FSMManager::Instance();
+    if (!fsm)
+        return;
+    const double now = engine::Time::GetTime();
+    switch (fsm->CurrentPhase())
+    {
+    case game::GamePhase::MAIN_MENU:
+    {
+        if (m_Held)
+            Release();
+        m_EndSeenAt.reset();
+        game::MainMenuView* menu = game::MainMenuView::Instance();
+        if (!Settled(menu))
+        {
+            m_NextTapTime = now + c_ReactionTime;
+            break;
+        }
+        if (now >= m_NextTapTime && Tap(FirstButton(menu)))
+            m_NextTapTime = now + c_ReactionTime;
+        break;
+    }
+    case game::GamePhase::GAME:
+        m_EndSeenAt.reset();
+        Play();
+        break;
+    case game::GamePhase::SUCCESS:
+    {
+        game::SuccessView* view = game::SuccessView::Instance();
+        OnEndScreen(view && view->IsVisible(), Settled(view), FirstButton(view));
+        break;
+    }
+    case game::GamePhase::FAILURE:
+    {
+        game::FailureView* view = game::FailureView::Instance();
+        OnEndScreen(view && view->IsVisible(), Settled(view), FirstButton(view));
+        break;
+    }
+    }
+}
+} // namespace app
