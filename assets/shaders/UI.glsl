@@ -23,8 +23,10 @@ void main()
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Alpha;
-// Size of the rectangle in its own units (canvas units).
+// Size of the rectangle in its own units (canvas units), and the margin the quad extends past
+// it on every side so that a soft edge is not cut off.
 uniform vec2 _Size;
+uniform float _Pad;
 uniform float _Radius;
 uniform float _Outline;
 uniform float _Softness;
@@ -73,7 +75,8 @@ float FillMask(vec2 _Local, vec2 _Half)
 
 void main()
 {
-    vec2 local = v_UV * _Size;
+    vec2 local = v_UV * (_Size + 2.0 * _Pad) - _Pad;
+    vec2 uv = local / _Size;
     vec2 halfSize = _Size * 0.5;
     float radius = clamp(_Radius, 0.0, min(halfSize.x, halfSize.y));
     float d = RoundedBox(local - halfSize, halfSize, radius);
@@ -82,8 +85,8 @@ void main()
     if (_Outline > 0.0)
         coverage *= clamp(0.5 + (d + _Outline) / width, 0.0, 1.0);
     coverage *= FillMask(local, halfSize);
-    vec4 tex = texture(_MainTex, v_UV);
-    vec3 rgb = _Color.rgb * tex.rgb * mix(1.0 - _Gradient, 1.0 + _Gradient, v_UV.y);
+    vec4 tex = texture(_MainTex, clamp(uv, 0.0, 1.0));
+    vec3 rgb = _Color.rgb * tex.rgb * mix(1.0 - _Gradient, 1.0 + _Gradient, clamp(uv.y, 0.0, 1.0));
     float a = _Color.a * tex.a * _Alpha * coverage;
     o_Color = vec4(rgb * a, a);
 }

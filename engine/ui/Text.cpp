@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/render/Mesh.h"
+#include "engine/ui/TextMeshCache.h"
 #include "engine/ui/UIRenderer.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Text, "Text")

@@ -10,7 +10,7 @@
 
 namespace engine
 {
-class Mesh;
+struct TextMeshCache;
 
 // A text label in a system font, drawn at the pixel size its canvas needs, with an optional
 // outline and drop shadow. Labels are not hit by the pointer unless asked for.
@@ -45,8 +45,6 @@ public:
 private:
     friend class UIRenderer;
 
-    // The last built mesh and what it was built from.
-    std::unique_ptr<Mesh> m_Mesh;
-    std::string m_MeshKey;
+    std::unique_ptr<TextMeshCache> m_MeshCache;
 };
 } // namespace engine

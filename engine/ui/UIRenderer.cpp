@@ -15,6 +15,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeshCache.h"
 #include "engine/ui/UILayout.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -61,9 +62,18 @@ glm::mat3 Scale(const glm::vec2& _Scale)
     return m;
 }
 
+// Quads are grouped into runs of one atlas page, in the order they are added.
+struct QuadBatches
+{
+    std::vector<std::vector<uint32_t>> indices;
+    std::vector<int> pages;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec4> colors;
+};
+
 void AddQuads(const TextLayoutResult& _Layout, Font& _Font, int _Size, int _Outline, const glm::vec2& _Offset,
-              const glm::vec4& _Color, std::vector<std::vector<uint32_t>>& _Indices, std::vector<glm::vec3>& _Positions,
-              std::vector<glm::vec2>& _UV, std::vector<glm::vec4>& _Colors)
+              const glm::vec4& _Color, QuadBatches& _Out)
 {
     for (const PlacedCharacter& character : _Layout.characters)
     {
@@ -72,16 +82,18 @@ void AddQuads(const TextLayoutResult& _Layout, Font& _Font, int _Size, int _Outl
             continue;
         const glm::vec2 min = character.pen + _Offset + glm::vec2(glyph.offset);
         const glm::vec2 max = min + glm::vec2(glyph.size);
-        const auto base = static_cast<uint32_t>(_Positions.size());
-        _Positions.insert(_Positions.end(), {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f},
-                                              {min.x, max.y, 0.0f}});
-        _UV.insert(_UV.end(), {{glyph.uvMin.x, glyph.uvMin.y}, {glyph.uvMax.x, glyph.uvMin.y},
-                               {glyph.uvMax.x, glyph.uvMax.y}, {glyph.uvMin.x, glyph.uvMax.y}});
-        _Colors.insert(_Colors.end(), 4, _Color);
-        if (static_cast<int>(_Indices.size()) <= glyph.page)
-            _Indices.resize(static_cast<size_t>(glyph.page) + 1);
-        _Indices[static_cast<size_t>(glyph.page)].insert(_Indices[static_cast<size_t>(glyph.page)].end(),
-                                                         {base, base + 1, base + 2, base, base + 2, base + 3});
+        const auto base = static_cast<uint32_t>(_Out.positions.size());
+        _Out.positions.insert(_Out.positions.end(), {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f},
+                                                      {min.x, max.y, 0.0f}});
+        _Out.uv.insert(_Out.uv.end(), {{glyph.uvMin.x, glyph.uvMin.y}, {glyph.uvMax.x, glyph.uvMin.y},
+                                       {glyph.uvMax.x, glyph.uvMax.y}, {glyph.uvMin.x, glyph.uvMax.y}});
+        _Out.colors.insert(_Out.colors.end(), 4, _Color);
+        if (_Out.pages.empty() || _Out.pages.back() != glyph.page)
+        {
+            _Out.pages.push_back(glyph.page);
+            _Out.indices.emplace_back();
+        }
+        _Out.indices.back().insert(_Out.indices.back().end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 }
 } // namespace
@@ -177,12 +189,16 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
     else
         properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(),
                                                                           &Graphics::GetWhiteTexture()));
-    const glm::mat3 quadToScreen = _Node.toScreen * Translate(_Node.rect.min) * Scale(_Node.rect.size);
+    // A soft edge reaches past the rectangle by up to the softness.
+    const float pad = std::max(0.0f, _Image.m_Softness);
+    properties.SetFloat("_Pad", pad);
+    const glm::mat3 quadToScreen =
+        _Node.toScreen * Translate(_Node.rect.min - glm::vec2(pad)) * Scale(_Node.rect.size + glm::vec2(2.0f * pad));
     Graphics::DrawMesh(*m_Quad, ToMat4(quadToScreen), *m_Material, 0, c_ImagePass, glm::mat4(1.0f), m_Projection,
                        &properties);
 }
 
-void UIRenderer::BuildTextMesh(const TextDraw& _Draw, Mesh& _Mesh, std::string& _Key)
+void UIRenderer::BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache)
 {
     std::ostringstream key;
     key << _Draw.font << '|' << _Draw.bold << '|' << _Draw.layout.pixelSize << '|' << static_cast<int>(_Draw.layout.anchor)
@@ -191,40 +207,35 @@ void UIRenderer::BuildTextMesh(const TextDraw& _Draw, Mesh& _Mesh, std::string& 
         << _Draw.color.a << '|' << _Draw.outline << '|' << _Draw.outlineColor.r << ',' << _Draw.outlineColor.g << ','
         << _Draw.outlineColor.b << ',' << _Draw.outlineColor.a << '|' << _Draw.shadowOffset.x << ','
         << _Draw.shadowOffset.y << '|' << _Draw.shadowColor.r << ',' << _Draw.shadowColor.g << ','
-        << _Draw.shadowColor.b << ',' << _Draw.shadowColor.a << '|' << GlyphAtlas::GetPageCount() << '|' << _Draw.text;
-    if (key.str() == _Key)
+        << _Draw.shadowColor.b << ',' << _Draw.shadowColor.a << '|' << _Draw.text;
+    if (key.str() == _Cache.key)
         return;
-    _Key = key.str();
+    _Cache.key = key.str();
 
-    std::vector<std::vector<uint32_t>> indices;
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec4> colors;
+    QuadBatches batches;
     if (std::shared_ptr<Font> font = Font::Get(_Draw.font, _Draw.bold))
     {
         const TextLayoutResult layout = LayoutText(*font, _Draw.text, _Draw.layout);
         const int size = _Draw.layout.pixelSize;
         if (_Draw.shadowColor.a > 0.0f && (_Draw.shadowOffset.x != 0.0f || _Draw.shadowOffset.y != 0.0f))
-            AddQuads(layout, *font, size, _Draw.outline, glm::round(_Draw.shadowOffset), _Draw.shadowColor, indices,
-                     positions, uv, colors);
+            AddQuads(layout, *font, size, _Draw.outline, glm::round(_Draw.shadowOffset), _Draw.shadowColor, batches);
         if (_Draw.outline > 0 && _Draw.outlineColor.a > 0.0f)
-            AddQuads(layout, *font, size, _Draw.outline, glm::vec2(0.0f), _Draw.outlineColor, indices, positions, uv,
-                     colors);
-        AddQuads(layout, *font, size, 0, glm::vec2(0.0f), _Draw.color, indices, positions, uv, colors);
+            AddQuads(layout, *font, size, _Draw.outline, glm::vec2(0.0f), _Draw.outlineColor, batches);
+        AddQuads(layout, *font, size, 0, glm::vec2(0.0f), _Draw.color, batches);
     }
-    // New glyphs may have opened a page after the key was taken; the next frame's key differs
-    // then and the mesh is rebuilt once more, which is harmless.
-    _Mesh.SetSubMeshCount(std::max<int>(1, static_cast<int>(indices.size())));
-    _Mesh.SetVertices(std::move(positions));
-    _Mesh.SetUV(std::move(uv));
-    _Mesh.SetColors(std::move(colors));
-    for (size_t page = 0; page < indices.size(); ++page)
-        _Mesh.SetTriangles(std::move(indices[page]), static_cast<int>(page));
-    if (indices.empty())
-        _Mesh.SetTriangles({}, 0);
+    Mesh& mesh = _Cache.mesh;
+    mesh.SetSubMeshCount(std::max<int>(1, static_cast<int>(batches.indices.size())));
+    mesh.SetVertices(std::move(batches.positions));
+    mesh.SetUV(std::move(batches.uv));
+    mesh.SetColors(std::move(batches.colors));
+    for (size_t batch = 0; batch < batches.indices.size(); ++batch)
+        mesh.SetTriangles(std::move(batches.indices[batch]), static_cast<int>(batch));
+    if (batches.indices.empty())
+        mesh.SetTriangles({}, 0);
+    _Cache.pages = std::move(batches.pages);
 }
 
-void UIRenderer::DrawTextMesh(const Mesh& _Mesh, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
+void UIRenderer::DrawTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
                               const glm::vec4& _Tint, float _Alpha)
 {
     // Pixel units from the box's corner; the corner is snapped to a whole screen pixel so glyphs
@@ -233,19 +244,17 @@ void UIRenderer::DrawTextMesh(const Mesh& _Mesh, const glm::mat3& _ToScreen, con
     const glm::vec2 origin(toScreen[2]);
     toScreen = Translate(glm::round(origin) - origin) * toScreen;
     const glm::mat4 objectToWorld = ToMat4(toScreen);
-    for (int page = 0; page < _Mesh.GetSubMeshCount(); ++page)
+    for (size_t batch = 0; batch < _Cache.pages.size(); ++batch)
     {
-        if (_Mesh.GetIndexCount(page) == 0)
-            continue;
-        const Texture2D* texture = GlyphAtlas::GetTexture(page);
+        const Texture2D* texture = GlyphAtlas::GetTexture(_Cache.pages[batch]);
         if (!texture)
             continue;
         MaterialPropertyBlock properties;
         properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), texture));
         properties.SetColor("_Tint", _Tint);
         properties.SetFloat("_Alpha", _Alpha);
-        Graphics::DrawMesh(_Mesh, objectToWorld, *m_Material, page, c_TextPass, glm::mat4(1.0f), m_Projection,
-                           &properties);
+        Graphics::DrawMesh(_Cache.mesh, objectToWorld, *m_Material, static_cast<int>(batch), c_TextPass,
+                           glm::mat4(1.0f), m_Projection, &properties);
     }
 }
 
@@ -269,10 +278,10 @@ void UIRenderer::DrawText(Text& _Text, const UINode& _Node)
     draw.outlineColor = _Text.m_OutlineColor;
     draw.shadowOffset = _Text.m_ShadowOffset * scale;
     draw.shadowColor = _Text.m_ShadowColor;
-    if (!_Text.m_Mesh)
-        _Text.m_Mesh = std::make_unique<Mesh>();
-    BuildTextMesh(draw, *_Text.m_Mesh, _Text.m_MeshKey);
-    DrawTextMesh(*_Text.m_Mesh, _Node.toScreen, _Node.rect, scale, _Text.GetTint(), _Node.alpha);
+    if (!_Text.m_MeshCache)
+        _Text.m_MeshCache = std::make_unique<TextMeshCache>();
+    BuildTextMesh(draw, *_Text.m_MeshCache);
+    DrawTextMesh(*_Text.m_MeshCache, _Node.toScreen, _Node.rect, scale, _Text.GetTint(), _Node.alpha);
 }
 
 void UIRenderer::DrawOverlayLabel(const Overlay::Label& _Label)
@@ -280,12 +289,8 @@ void UIRenderer::DrawOverlayLabel(const Overlay::Label& _Label)
     if (_Label.text.empty())
         return;
     if (m_LabelIndex >= m_LabelMeshes.size())
-    {
-        m_LabelMeshes.push_back(std::make_unique<Mesh>());
-        m_LabelKeys.emplace_back();
-    }
-    Mesh& mesh = *m_LabelMeshes[m_LabelIndex];
-    std::string& key = m_LabelKeys[m_LabelIndex];
+        m_LabelMeshes.push_back(std::make_unique<TextMeshCache>());
+    TextMeshCache& cache = *m_LabelMeshes[m_LabelIndex];
     ++m_LabelIndex;
 
     const float screenHeight = 2.0f / m_Projection[1][1];
@@ -297,11 +302,11 @@ void UIRenderer::DrawOverlayLabel(const Overlay::Label& _Label)
     draw.layout.anchor = _Label.style.alignment;
     draw.layout.boxSize = glm::vec2(_Label.rect.z, _Label.rect.w);
     draw.color = _Label.style.color;
-    BuildTextMesh(draw, mesh, key);
+    BuildTextMesh(draw, cache);
     // Overlay rectangles count rows from the top.
     UIRect rect;
     rect.min = glm::vec2(_Label.rect.x, screenHeight - _Label.rect.y - _Label.rect.w);
     rect.size = glm::vec2(_Label.rect.z, _Label.rect.w);
-    DrawTextMesh(mesh, glm::mat3(1.0f), rect, 1.0f, glm::vec4(1.0f), 1.0f);
+    DrawTextMesh(cache, glm::mat3(1.0f), rect, 1.0f, glm::vec4(1.0f), 1.0f);
 }
 } // namespace engine

@@ -21,6 +21,7 @@ class Scene;
 class Text;
 class Texture;
 class Texture2D;
+struct TextMeshCache;
 struct UINode;
 
 // Draws the user interface: every canvas of a scene over what the cameras left, then the overlay
@@ -60,17 +61,16 @@ private:
 
     void DrawCanvases(const Scene& _Scene, const glm::vec2& _Size);
     void DrawOverlay(const Scene& _Scene, const glm::vec2& _Size);
-    // Lays the text out in pixels from the box's corner into _Mesh unless _Key shows it is there.
-    static void BuildTextMesh(const TextDraw& _Draw, Mesh& _Mesh, std::string& _Key);
-    void DrawTextMesh(const Mesh& _Mesh, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
+    // Lays the text out in pixels from the box's corner, unless the cache already holds it.
+    static void BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache);
+    void DrawTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
                       const glm::vec4& _Tint, float _Alpha);
 
     std::unique_ptr<Material> m_Material;
     std::unique_ptr<Mesh> m_Quad;
     glm::mat4 m_Projection{1.0f};
     // One mesh per overlay label of a pass, reused frame after frame.
-    std::vector<std::unique_ptr<Mesh>> m_LabelMeshes;
-    std::vector<std::string> m_LabelKeys;
+    std::vector<std::unique_ptr<TextMeshCache>> m_LabelMeshes;
     size_t m_LabelIndex = 0;
 };
 } // namespace engine

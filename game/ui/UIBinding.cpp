@@ -1,8 +1,9 @@
 #include "game/ui/UIBinding.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/core/Prefs.h"
+#include "engine/core/Log.h"
 #include "game/core/FSMManager.h"
+#include "game/core/SaveManager.h"
 #include "game/ui/FailureView.h"
 #include "game/ui/MainMenuView.h"
 #include "game/ui/ProgressionView.h"
@@ -24,20 +25,22 @@ void UIBinding::OnDestroy()
     m_PhaseToken = 0;
 }
 
-int UIBinding::StoredLevel()
-{
-    // The level store is read directly until the save manager exists; it keeps the same key
-    // and default.
-    return engine::Prefs::GetInt("Level", 1);
-}
-
 void UIBinding::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
 {
     switch (_NewPhase)
     {
     case GamePhase::MAIN_MENU:
         if (MainMenuView* menu = MainMenuView::Instance())
-            menu->Show(StoredLevel());
+        {
+            if (const SaveManager* save = SaveManager::Instance())
+                menu->Show(save->GetLevel());
+            else
+            {
+                // Without the stored level the menu still comes up, so the game can be played.
+                engine::Log::Error("UIBinding: no SaveManager in the scene; the main menu shows no level number");
+                menu->Show();
+            }
+        }
         break;
     case GamePhase::GAME:
         if (MainMenuView* menu = MainMenuView::Instance())

@@ -15,9 +15,6 @@ public:
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
-    // The stored level the main menu shows.
-    static int StoredLevel();
-
     engine::EventToken m_PhaseToken = 0;
 };
 } // namespace game

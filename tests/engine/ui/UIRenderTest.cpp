@@ -227,3 +227,29 @@ TEST_F(UIRenderTest, OverlayLabelsDrawFromTheTopLeftOverTheCanvas)
     engine::Overlay::DrawLabel({0, 0, 10, 10}, "late", {});
     EXPECT_EQ(engine::Overlay::GetLastLabels().size(), 1u);
 }
+
+TEST_F(UIRenderTest, TextLayersStayInOrderWhenTheirGlyphsSitOnDifferentAtlasPages)
+{
+    auto label = [](const std::string& _Text, float _Size, float _Outline) {
+        return CanvasWith(Element("Label",
+                                  {{"type", "Text"}, {"m_Text", _Text}, {"m_FontSize", _Size}, {"m_Bold", true},
+                                   {"m_Color", "#FFFFFF"}, {"m_OutlineWidth", _Outline}, {"m_OutlineColor", "#00FF00"}},
+                                  {1000, 400}));
+    };
+    // The plain glyph first, then enough huge glyphs to open new pages; the outline glyph then
+    // lands on a later page than the plain one it sits under.
+    engine_test::TestScene plain(label("E", 160, 0));
+    Render(plain);
+    engine_test::TestScene huge(label("ABCDFGHIJKLMNOPQRSTUVWXYZ", 2400, 0));
+    Render(huge);
+    engine_test::TestScene outlined(label("E", 160, 12));
+    Render(outlined);
+    int white = 0, green = 0;
+    for (const glm::u8vec4& pixel : m_Pixels)
+    {
+        white += pixel.r > 200 && pixel.g > 200 ? 1 : 0;
+        green += pixel.r < 60 && pixel.g > 200 ? 1 : 0;
+    }
+    EXPECT_GT(white, 200);
+    EXPECT_GT(green, 100);
+}

@@ -54,6 +54,7 @@ json GameScene()
              {{{"name", "Binding"}, {"components", {{{"type", "UIBinding"}}}}},
               canvas,
               {{"name", "Events"}, {"components", {{{"type", "EventSystem"}}}}},
+              {{"name", "SaveManager"}, {"components", {{{"type", "SaveManager"}}}}},
               {{"name", "FSMManager"}, {"components", {{{"type", "FSMManager"}}}}}}}};
 }
 

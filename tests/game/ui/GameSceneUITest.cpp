@@ -1,0 +1,86 @@
+#include "GLTestContext.h"
+
+#include "engine/assets/ObjectBuilder.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/UserData.h"
+#include "engine/input/Input.h"
+#include "engine/input/UIHitTest.h"
+#include "engine/loop/MainLoop.h"
+#include "engine/ui/Text.h"
+#include "game/core/FSMManager.h"
+#include "game/ui/MainMenuView.h"
+#include "game/ui/ProgressionView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+// The shipped game scene, loaded as the game loads it, on a phone-sized screen.
+class GameSceneUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine_test::GLTestContext::Ensure();
+        m_Folder = std::filesystem::temp_directory_path() / "pa-game-scene-ui";
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        engine::UserData::SetFolder(m_Folder);
+        engine::Prefs::Reload();
+        engine::Prefs::SetInt("Level", 7);
+        engine::Screen::SetSize(1080, 1920);
+        engine::Input::Reset();
+        engine::Time::Reset();
+        engine::Time::SetFixedClock(true);
+        engine::SceneManager::SetBuildList({"Launch", "Game"});
+        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error) {
+            return engine::ObjectBuilder::LoadScene(_Scene, _Error);
+        });
+    }
+    void TearDown() override
+    {
+        engine::SceneManager::Unload();
+        engine::RoutineScheduler::Clear();
+        engine::SceneManager::SetLoader({});
+        engine::Input::Reset();
+        std::filesystem::remove_all(m_Folder);
+    }
+    static void RunFrames(int _Count)
+    {
+        for (int i = 0; i < _Count; ++i)
+            engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
+    }
+
+    std::filesystem::path m_Folder;
+};
+} // namespace
+
+TEST_F(GameSceneUITest, PlayButtonOfTheShippedMenuStartsTheGame)
+{
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game")) << engine::SceneManager::GetError();
+    RunFrames(30);
+    game::MainMenuView* menu = game::MainMenuView::Instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ(menu->m_LevelText->GetText(), "LEVEL 7");
+
+    // A tap on the play button, which sits low on the screen, centred.
+    engine::Input::InjectPointerDown({540, 560});
+    engine::Input::InjectPointerUp({540, 560});
+    RunFrames(1);
+    EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), game::GamePhase::GAME);
+    EXPECT_TRUE(game::ProgressionView::Instance()->IsVisible());
+
+    // During play, the middle of the screen belongs to the scene: the HUD does not take touches there.
+    RunFrames(30);
+    EXPECT_FALSE(engine::UIHitTest::IsOverUI({540, 960}));
+    // Its weapon buttons in the bottom corners do.
+    EXPECT_TRUE(engine::UIHitTest::IsOverUI({200, 300}));
+    EXPECT_TRUE(engine::UIHitTest::IsOverUI({880, 300}));
+}
