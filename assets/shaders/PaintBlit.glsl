@@ -17,19 +17,31 @@ const float c_Reached = 0.25;
 #vertex
 layout(location = 0) in vec3 a_Position;
 layout(location = 4) in vec4 a_Color;
-// Which splats of the batch a tile may meet, one bit each. Tile quads carry the bits in
-// colour x with w = 0; the full-screen triangle has no colours (they read as 1) and takes all.
-flat out int v_SplatBits;
+// The splats of the batch that may reach this primitive: how many, and their indices in batch
+// order, four bits each (the first five in v_ListLow, the rest in v_ListHigh). Tile quads carry
+// them in colour (x = low, y = high, z = count, w = 0); the full-screen triangle has no colours
+// (they read as 1) and takes every splat.
+flat out int v_Count;
+flat out int v_ListLow;
+flat out int v_ListHigh;
 void main()
 {
-    v_SplatBits = a_Color.w > 0.5 ? 1023 : int(a_Color.x + 0.5);
+    bool tile = a_Color.w < 0.5;
+    v_Count = tile ? int(a_Color.z + 0.5) : 10;
+    v_ListLow = tile ? int(a_Color.x + 0.5) : 0x43210;
+    v_ListHigh = tile ? int(a_Color.y + 0.5) : 0x98765;
     gl_Position = vec4(a_Position.xy, 0.0, 1.0);
 }
 
 // Pass 0: the splat batch. Starts from the texel of _LastSplatTex; each splat whose volume (the
 // unit cube about its centre, local y along the surface normal) holds the texel's world position
 // blends its channel mask in with the strength of its atlas cell there, so the new channel takes
-// over and the others give way. A zero mask erases.
+// over and the others give way. A zero mask erases. Splats run in batch order, and one that
+// cannot reach a texel leaves it exactly as it was, so leaving it out of a tile's list changes
+// nothing there.
+//
+// The loops run as many times as the primitive lists splats: a software rasteriser leaves a loop
+// as soon as no pixel of its block goes on, while it runs both sides of an if.
 #pass 0
 #fragment
 uniform sampler2D _MainTex;
@@ -39,29 +51,33 @@ uniform mat4 _SplatMatrix[10];
 uniform vec4 _SplatScaleBias[10];
 uniform vec4 _SplatChannelMask[10];
 uniform int _TotalSplats;
-flat in int v_SplatBits;
+flat in int v_Count;
+flat in int v_ListLow;
+flat in int v_ListHigh;
 out vec4 o_Color;
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec4 paint = texelFetch(_LastSplatTex, texel, 0);
-    vec4 world = texelFetch(_WorldPosTex, texel, 0);
-    if (world.a > c_Reached)
+    int count = min(v_Count, _TotalSplats);
+    // Tiles the batch only copies (count 0) skip the world position too.
+    for (int once = 0; once < min(count, 1); ++once)
     {
-        for (int i = 0; i < 10; ++i)
+        vec4 world = texelFetch(_WorldPosTex, texel, 0);
+        int reach = world.a > c_Reached ? count : 0;
+        for (int k = 0; k < reach; ++k)
         {
-            if (i >= _TotalSplats)
-                break;
-            if ((v_SplatBits & (1 << i)) == 0)
-                continue;
+            int i = (k < 5 ? v_ListLow >> (4 * k) : v_ListHigh >> (4 * (k - 5))) & 15;
             vec3 local = (_SplatMatrix[i] * vec4(world.xyz, 1.0)).xyz;
-            if (any(greaterThan(abs(local), vec3(0.5))))
-                continue;
-            vec4 cell = _SplatScaleBias[i];
-            vec4 splat = textureLod(_MainTex, cell.zw + (local.xz + 0.5) * cell.xy, 0.0);
-            // White shapes on transparency and grey shapes on black both give their shape.
-            float strength = splat.a * max(splat.r, max(splat.g, splat.b));
-            paint = mix(paint, _SplatChannelMask[i], strength);
+            if (all(lessThanEqual(abs(local), vec3(0.5))))
+            {
+                vec4 cell = _SplatScaleBias[i];
+                vec4 splat = textureLod(_MainTex, cell.zw + (local.xz + 0.5) * cell.xy, 0.0);
+                // Strength in every component (the built-in atlas), white on transparency, or
+                // grey on black: each gives its shape.
+                float strength = min(splat.a, max(splat.r, max(splat.g, splat.b)));
+                paint = mix(paint, _SplatChannelMask[i], strength);
+            }
         }
     }
     o_Color = paint;

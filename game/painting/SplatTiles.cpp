@@ -63,6 +63,28 @@ void SplatTiles::Measure(const engine::RenderTexture& _WorldPositions, engine::M
             box.center = (glm::vec3(lo) + glm::vec3(hi)) * 0.5f;
             box.extents = (glm::vec3(hi) - glm::vec3(lo)) * 0.5f;
         }
+    // The box of a group holds the boxes of its reached tiles.
+    m_Groups = (m_Tiles + c_GroupSize - 1) / c_GroupSize;
+    m_GroupBoxes.assign(static_cast<size_t>(m_Groups * m_Groups), Box{});
+    for (int y = 0; y < m_Tiles; ++y)
+        for (int x = 0; x < m_Tiles; ++x)
+        {
+            const Box& box = m_Boxes[static_cast<size_t>(y * m_Tiles + x)];
+            if (!box.reached)
+                continue;
+            Box& group = m_GroupBoxes[static_cast<size_t>((y / c_GroupSize) * m_Groups + x / c_GroupSize)];
+            const glm::vec3 lo = box.center - box.extents;
+            const glm::vec3 hi = box.center + box.extents;
+            if (!group.reached)
+            {
+                group = {(lo + hi) * 0.5f, (hi - lo) * 0.5f, true};
+                continue;
+            }
+            const glm::vec3 groupLo = glm::min(group.center - group.extents, lo);
+            const glm::vec3 groupHi = glm::max(group.center + group.extents, hi);
+            group.center = (groupLo + groupHi) * 0.5f;
+            group.extents = (groupHi - groupLo) * 0.5f;
+        }
     m_HasBounds = true;
 }
 
@@ -117,6 +139,14 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
         volumes.push_back(volume);
     }
 
+    // Groups of tiles first: most of the texture is far from every splat.
+    std::vector<uint32_t> groupBits(m_GroupBoxes.size(), 0);
+    for (size_t g = 0; g < m_GroupBoxes.size(); ++g)
+        if (m_GroupBoxes[g].reached)
+            for (size_t i = 0; i < volumes.size(); ++i)
+                if (MayTouch(m_GroupBoxes[g], volumes[i]))
+                    groupBits[g] |= 1u << i;
+
     std::vector<glm::vec3> positions;
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
@@ -136,7 +166,20 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
             const float y1 = y0 + step;
             const uint32_t first = static_cast<uint32_t>(positions.size());
             positions.insert(positions.end(), {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x1, y1, 0.0f}, {x0, y1, 0.0f}});
-            const glm::vec4 color(static_cast<float>(runBits), 0.0f, 0.0f, 0.0f);
+            // The splats of the run in batch order, four bits each (see pass 0 of PaintBlit).
+            int low = 0;
+            int high = 0;
+            int count = 0;
+            for (int i = 0; i < 10; ++i)
+                if (runBits & (1u << i))
+                {
+                    if (count < 5)
+                        low |= i << (4 * count);
+                    else
+                        high |= i << (4 * (count - 5));
+                    ++count;
+                }
+            const glm::vec4 color(static_cast<float>(low), static_cast<float>(high), static_cast<float>(count), 0.0f);
             colors.insert(colors.end(), {color, color, color, color});
             indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
             texels += (_End - runStart) * m_TileSize * m_TileSize;
@@ -146,9 +189,10 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
         {
             const size_t tile = static_cast<size_t>(y * m_Tiles + x);
             uint32_t bits = 0;
-            if (m_Boxes[tile].reached)
+            const uint32_t candidates = groupBits[static_cast<size_t>((y / c_GroupSize) * m_Groups + x / c_GroupSize)];
+            if (candidates && m_Boxes[tile].reached)
                 for (size_t i = 0; i < volumes.size(); ++i)
-                    if (MayTouch(m_Boxes[tile], volumes[i]))
+                    if ((candidates & (1u << i)) && MayTouch(m_Boxes[tile], volumes[i]))
                         bits |= 1u << i;
             m_Bits[tile] = bits;
             // A tile the last batch wrote must be written again (copied if no splat reaches it).

@@ -27,6 +27,8 @@ class SplatTiles
 {
 public:
     static constexpr int c_TileSize = 16;
+    // Tiles a side of the groups tested first.
+    static constexpr int c_GroupSize = 4;
 
     SplatTiles();
     ~SplatTiles();
@@ -42,9 +44,9 @@ public:
     void MarkPairEqual();
     void MarkPairDifferent();
 
-    // Builds the quads of the next batch in clip space (colour x = which of the _Count splats may
-    // reach the quad, one bit each; w = 0) and records the tiles it writes. Returns the number of
-    // texels the quads cover; 0 when there is nothing to draw.
+    // Builds the quads of the next batch in clip space, each carrying in its colour the list of
+    // the _Count splats that may reach it (see pass 0 of PaintBlit), and records the tiles it
+    // writes. Returns the number of texels the quads cover; 0 when there is nothing to draw.
     int BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Count);
     const engine::Mesh& GetMesh() const { return *m_Mesh; }
 
@@ -76,6 +78,8 @@ private:
     int m_Tiles = 0;
     bool m_HasBounds = false;
     std::vector<Box> m_Boxes;
+    int m_Groups = 0;
+    std::vector<Box> m_GroupBoxes;
     // Tiles where the two paint textures may differ: those the last batch wrote.
     std::vector<uint8_t> m_Differs;
     std::vector<uint32_t> m_Bits;

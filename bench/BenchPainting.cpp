@@ -1,0 +1,253 @@
+// The painting library's GPU passes on real GL (SDL offscreen, llvmpipe here): a batch of ten
+// bullet-sized splats at every texture size, drawn over the whole texture and over the reachable
+// tiles only; one coverage refresh; PaintObject's CPU cost; and, for comparison, coverage counted on
+// the CPU from a whole read-back of the paint texture.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Resources.h"
+#include "engine/render/Texture2D.h"
+#include "game/painting/PaintTarget.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+using Velvik::PaintTarget;
+
+namespace
+{
+bool MakeContext()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("MESA_SHADER_CACHE_DIR"))
+    {
+        const std::filesystem::path cache = std::filesystem::current_path() / ".mesa-cache";
+        std::filesystem::create_directories(cache);
+        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    engine::GLContext::RequestAttributes();
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    std::string error;
+    if (!window || !engine::GLContext::Create(window, error))
+    {
+        std::fprintf(stderr, "BenchPainting: no GL context: %s %s\n", SDL_GetError(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Owns the coverage routine.
+class ScoreHost : public engine::Component
+{
+};
+
+// One paintable plane per texture size: the plane's edge picks the size (2, 3, 6, 10, 14, 20
+// units give 32 to 1024 texels).
+struct Bench
+{
+    engine::Scene scene{"Bench", 0};
+    std::map<int, PaintTarget*> targets;
+    ScoreHost* host = nullptr;
+
+    PaintTarget& Target(int _Size)
+    {
+        if (PaintTarget* target = targets[_Size])
+            return *target;
+        static const std::map<int, float> c_Edges{{32, 1.9f}, {64, 3.0f},   {128, 6.0f},
+                                                  {256, 10.0f}, {512, 14.0f}, {1024, 20.0f}};
+        const float edge = c_Edges.at(_Size);
+        engine::GameObject& object = scene.CreateObject("Plane" + std::to_string(_Size));
+        object.GetTransform().SetPosition({100.0f * static_cast<float>(targets.size()), 0.0f, 0.0f});
+        object.AddComponent<engine::MeshFilter>()->SetMesh(engine::ProceduralMesh::Plane({edge, edge}));
+        auto material = std::make_shared<engine::Material>("Velvik/PaintSurface");
+        object.AddComponent<engine::MeshRenderer>()->SetSharedMaterials({material});
+        object.AddComponent<engine::BoxCollider>()->SetSize({edge, 0.1f, edge});
+        PaintTarget* target = object.AddComponent<PaintTarget>();
+        scene.RunStartAndUpdate();
+        target->m_ColorableSurface = 1.0f;
+        targets[_Size] = target;
+        return *target;
+    }
+
+    // Ten splats of the bullet's brush (4 units): around one aim point, or anywhere on the plane.
+    std::vector<Velvik::Paint> Splats(PaintTarget& _Target, bool _Scattered, int _Seed)
+    {
+        Velvik::Brush brush;
+        brush.splatTexture = engine::Resources::GetTexture("splats");
+        brush.splatsX = brush.splatsY = 4;
+        brush.splatScale = 4.0f;
+        engine::Random::InitState(static_cast<uint32_t>(_Seed));
+        const glm::vec3 center = _Target.GetTransform().GetPosition();
+        const int size = static_cast<int>(_Target.paintTextureSize);
+        const float edge = size == 32 ? 1.9f : size == 64 ? 3.0f : size == 128 ? 6.0f : size == 256 ? 10.0f
+                           : size == 512 ? 14.0f : 20.0f;
+        const glm::vec3 aim = center + glm::vec3(engine::Random::Range(-0.3f, 0.3f) * edge, 0.0f,
+                                                 engine::Random::Range(-0.3f, 0.3f) * edge);
+        _Target.m_Splats.clear();
+        for (int i = 0; i < 10; ++i)
+        {
+            brush.splatChannel = i % 2;
+            const glm::vec2 offset = _Scattered ? glm::vec2(engine::Random::Range(-0.5f, 0.5f),
+                                                            engine::Random::Range(-0.5f, 0.5f)) * edge
+                                                : engine::Random::InsideUnitCircle() * 2.0f;
+            const glm::vec3 at = _Scattered ? center + glm::vec3(offset.x, 0.0f, offset.y)
+                                            : aim + glm::vec3(offset.x, 0.0f, offset.y);
+            PaintTarget::PaintObject(&_Target, at, {0, 1, 0}, brush);
+        }
+        std::vector<Velvik::Paint> splats = _Target.m_Splats;
+        _Target.m_Splats.clear();
+        return splats;
+    }
+};
+
+Bench& GetBench()
+{
+    static Bench* s_Bench = new Bench();
+    return *s_Bench;
+}
+
+// state.range(0): texture size; range(1): 1 restricted, 0 whole texture; range(2): 1 scattered.
+void BM_SplatBatch(benchmark::State& _State)
+{
+    Bench& bench = GetBench();
+    PaintTarget& target = bench.Target(static_cast<int>(_State.range(0)));
+    target.restrictSplatPass = _State.range(1) != 0;
+    target.ClearPaint();
+    std::vector<std::vector<Velvik::Paint>> batches;
+    for (int seed = 1; seed <= 16; ++seed)
+        batches.push_back(bench.Splats(target, _State.range(2) != 0, seed));
+    size_t next = 0;
+    double texels = 0.0;
+    for (auto _ : _State)
+    {
+        target.m_Splats = batches[next++ % batches.size()];
+        target.Update();
+        glFinish();
+        texels += target.GetLastBatchTexels();
+    }
+    _State.counters["texels"] = benchmark::Counter(texels / static_cast<double>(_State.iterations()));
+}
+
+void BatchArguments(benchmark::internal::Benchmark* _B)
+{
+    for (int size : {32, 64, 128, 256, 512, 1024})
+        for (int restricted : {0, 1})
+            _B->Args({size, restricted, 0});
+    for (int restricted : {0, 1})
+        _B->Args({1024, restricted, 1});
+    _B->ArgNames({"size", "restricted", "scattered"});
+}
+BENCHMARK(BM_SplatBatch)->Apply(BatchArguments)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One refresh step of the coverage routine for a painted target: pass 3, mipmaps, 4 x 4 copy,
+// read-back of 16 texels.
+void BM_CoverageRefresh(benchmark::State& _State)
+{
+    Bench& bench = GetBench();
+    PaintTarget& target = bench.Target(static_cast<int>(_State.range(0)));
+    target.m_Splats = bench.Splats(target, true, 3);
+    target.Update();
+    if (!bench.host)
+    {
+        bench.host = bench.scene.CreateObject("Host").AddComponent<ScoreHost>();
+        engine::RoutineScheduler::Start(*bench.host, PaintTarget::ScoreCoroutine());
+    }
+    for (auto _ : _State)
+    {
+        PaintTarget::s_RefreshQueue.emplace_back(&target);
+        engine::Time::BeginFrame(1.0f / 60.0f);
+        engine::RoutineScheduler::ResumeReady();
+    }
+    benchmark::DoNotOptimize(PaintTarget::s_Scores);
+}
+BENCHMARK(BM_CoverageRefresh)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same measure by reading the whole paint texture back and counting on the CPU.
+void BM_CoverageByReadBack(benchmark::State& _State)
+{
+    Bench& bench = GetBench();
+    PaintTarget& target = bench.Target(static_cast<int>(_State.range(0)));
+    target.m_Splats = bench.Splats(target, true, 3);
+    target.Update();
+    std::vector<bool> covered;
+    for (const glm::vec4& texel : target.worldPosTex->ReadTexels())
+        covered.push_back(texel.a > 0.75f);
+    for (auto _ : _State)
+    {
+        const std::vector<glm::u8vec4> paint = target.splatTex->ReadTexels32();
+        glm::vec4 counts(0.0f);
+        for (size_t i = 0; i < paint.size(); ++i)
+        {
+            if (!covered[i])
+                continue;
+            int channel = 0;
+            for (int c = 1; c < 4; ++c)
+                if (paint[i][c] > paint[i][channel])
+                    channel = c;
+            if (paint[i][channel] > 127)
+                counts[channel] += 1.0f;
+        }
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_CoverageByReadBack)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// PaintObject alone: the placement of the splat volume and the queueing, no GPU work.
+void BM_PaintObject(benchmark::State& _State)
+{
+    Bench& bench = GetBench();
+    PaintTarget& target = bench.Target(256);
+    Velvik::Brush brush;
+    brush.splatTexture = engine::Resources::GetTexture("splats");
+    brush.splatsX = brush.splatsY = 4;
+    brush.splatScale = 4.0f;
+    glm::vec3 normal(0.3f, 1.0f, 0.2f);
+    for (auto _ : _State)
+    {
+        PaintTarget::PaintObject(&target, {0.5f, 0.0f, 0.5f}, normal, brush);
+        if (target.m_Splats.size() > 1000)
+        {
+            _State.PauseTiming();
+            target.m_Splats.clear();
+            _State.ResumeTiming();
+        }
+    }
+    target.m_Splats.clear();
+}
+BENCHMARK(BM_PaintObject)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int _Argc, char** _Argv)
+{
+    engine::Log::SetQuiet(true);
+    if (!MakeContext())
+        return 1;
+    benchmark::Initialize(&_Argc, _Argv);
+    if (benchmark::ReportUnrecognizedArguments(_Argc, _Argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
