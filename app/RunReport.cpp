@@ -8,6 +8,7 @@
 #include "game/core/FSMManager.h"
 #include "game/enemy/Enemy.h"
 #include "game/painting/PaintTarget.h"
+#include "game/weapons/Player.h"
 
 namespace app
 {
@@ -28,6 +29,11 @@ RunReport::RunReport()
         {
             m_Enemy = enemy;
             m_EnemyShotToken = enemy->onEnemyShoot.Subscribe([this](const glm::vec3&) { ++m_EnemyShots; });
+        }
+        if (game::Player* player = game::Player::Instance())
+        {
+            m_Player = player;
+            m_PlayerShotToken = player->onPlayerEmitShoot.Subscribe([this] { ++m_PlayerShots; });
         }
         if (m_GameLoaded)
             return;
@@ -51,6 +57,8 @@ RunReport::~RunReport()
     game::FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
     if (game::Enemy* enemy = m_Enemy.Get())
         enemy->onEnemyShoot.Unsubscribe(m_EnemyShotToken);
+    if (game::Player* player = m_Player.Get())
+        player->onPlayerEmitShoot.Unsubscribe(m_PlayerShotToken);
 }
 
 void RunReport::AddFrame(double _Milliseconds) { m_FrameMs.push_back(_Milliseconds); }

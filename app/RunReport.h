@@ -15,7 +15,8 @@
 namespace game
 {
 class Enemy;
-}
+class Player;
+} // namespace game
 
 namespace app
 {
@@ -67,5 +68,7 @@ private:
     int64_t m_EnemyShots = 0;
     engine::Ref<game::Enemy> m_Enemy;
     engine::EventToken m_EnemyShotToken = 0;
+    engine::Ref<game::Player> m_Player;
+    engine::EventToken m_PlayerShotToken = 0;
 };
 } // namespace app

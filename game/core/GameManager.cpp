@@ -11,10 +11,7 @@
 #include "game/core/SaveManager.h"
 #include "game/painting/PaintTarget.h"
 #include "game/ui/ProgressionView.h"
-#if __has_include("game/weapons/Player.h")
 #include "game/weapons/Player.h"
-#define PA_HAS_PLAYER 1
-#endif
 
 #include <glm/common.hpp>
 
@@ -93,12 +90,7 @@ void GameManager::Awake()
     }
 
     if (engine::GameObject* player = engine::Instantiate(m_PlayerPrefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)))
-    {
-#ifdef PA_HAS_PLAYER
         m_PlayerRef = player->GetComponent<Player>();
-#endif
-        (void)player;
-    }
 
     Velvik::PaintTarget::ClearScores();
     m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(

@@ -8,10 +8,7 @@
 #include "engine/core/Transform.h"
 #include "game/core/FSMManager.h"
 #include "game/core/GameManager.h"
-#if __has_include("game/projectiles/Projectile.h")
 #include "game/projectiles/Projectile.h"
-#define PA_HAS_PROJECTILE 1
-#endif
 
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
@@ -94,10 +91,8 @@ void Enemy::FireProjectile(const glm::vec3& _Target)
         return;
     // The template keeps its own rotation; only the place is the enemy's.
     clone->GetTransform().SetPosition(GetTransform().GetPosition());
-#ifdef PA_HAS_PROJECTILE
     if (Projectile* projectile = clone->GetComponent<Projectile>())
         projectile->Play(_Target, c_ProjectileSpeed, c_PaintChannel);
-#endif
     ++m_ShotCount;
     if (onEnemyShoot.HasSubscribers())
         onEnemyShoot.Raise(_Target);

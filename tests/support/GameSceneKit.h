@@ -42,7 +42,7 @@ public:
     {
         std::vector<std::string> levels;
         // The player template (an object); written to templates/Player.json.
-        nlohmann::json player = {{"name", "Player"}};
+        nlohmann::json player = {{"name", "Player"}, {"components", {{{"type", "Player"}}}}};
         float cameraHeight = 8.0f;
         nlohmann::json camera = nlohmann::json::object();
         float enemyHeight = 6.0f;

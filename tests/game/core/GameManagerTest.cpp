@@ -10,6 +10,7 @@
 #include "game/core/SaveManager.h"
 #include "game/enemy/Enemy.h"
 #include "game/painting/PaintTarget.h"
+#include "game/weapons/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ TEST_F(GameManagerTest, StoredLevelChoosesTheTemplateAndTheDirection)
         EXPECT_EQ(manager->GetLevel()->GetGameObject().GetName(), c.played);
         EXPECT_EQ(scene.Get().Find(c.played), &manager->GetLevel()->GetGameObject());
         EXPECT_EQ(manager->GetInvertedDirection(), c.inverted);
-        EXPECT_NE(scene.Get().Find("Player"), nullptr);
+        ASSERT_NE(manager->GetPlayer(), nullptr);
+        EXPECT_EQ(manager->GetPlayer()->GetTransform().GetPosition(), glm::vec3(0.0f));
     }
 }
 
@@ -161,15 +163,18 @@ TEST_F(GameManagerTest, ARoundedShareThatReachesThePercentageEndsTheLevelInThatF
     {
         float player, enemy;
         std::vector<GamePhase> ends;
-    } cases[] = {{0.495f, 0.0f, {GamePhase::SUCCESS}},
-                 {0.4949f, 0.0f, {}},
-                 {0.0f, 0.495f, {GamePhase::FAILURE}},
-                 {0.2f, 0.485f, {}},
-                 // Both in one frame: the failure is announced last and the level ends in it.
-                 {0.5f, 0.6f, {GamePhase::SUCCESS, GamePhase::FAILURE}}};
+        int storedAfter;
+    } cases[] = {{0.495f, 0.0f, {GamePhase::SUCCESS}, 4},
+                 {0.4949f, 0.0f, {}, 3},
+                 {0.0f, 0.495f, {GamePhase::FAILURE}, 3},
+                 {0.2f, 0.485f, {}, 3},
+                 // Both in one frame: the success raises the stored level, then the failure is
+                 // announced and the level ends in it.
+                 {0.5f, 0.6f, {GamePhase::SUCCESS, GamePhase::FAILURE}, 4}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.player) + " / " + std::to_string(c.enemy));
+        GameSceneKit::StoreLevel(3);
         engine_test::TestScene scene(m_Kit.Scene({.levels = {"A"}}));
         Load(scene);
         Play();
@@ -180,6 +185,7 @@ TEST_F(GameManagerTest, ARoundedShareThatReachesThePercentageEndsTheLevelInThatF
         const GamePhase last = c.ends.empty() ? GamePhase::GAME : c.ends.back();
         EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), last);
         EXPECT_EQ(GameManager::Instance()->m_IsPlaying, c.ends.empty());
+        EXPECT_EQ(engine::Prefs::GetInt("Level"), c.storedAfter);
     }
 }
 

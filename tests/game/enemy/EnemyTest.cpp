@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "game/core/FSMManager.h"
 #include "game/enemy/Enemy.h"
+#include "game/projectiles/Projectile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ class EnemyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Kit.WriteFile("templates/Shot.json", {{"name", "Shot"}, {"tag", "EnemyProjectile"}});
+        m_Kit.WriteFile("templates/Shot.json",
+                        {{"name", "Shot"}, {"tag", "EnemyProjectile"}, {"components", {{{"type", "Bullet"}}}}});
     }
     void Load(engine_test::TestScene& _Scene)
     {
@@ -84,7 +86,14 @@ TEST_F(EnemyTest, FiresOnlyDuringPlayAtItsCadence)
         EXPECT_LE(glm::length(glm::vec2(shot.target.x, shot.target.z)), 4.0f + 1e-4f);
         EXPECT_FLOAT_EQ(shot.target.y, 0.0f);
     }
-    EXPECT_EQ(scene.Get().FindAllWithTag("EnemyProjectile").size(), m_Shots.size());
+    // The last shot flies from the enemy toward its aim point in the enemy's paint.
+    const std::vector<engine::GameObject*> flying = scene.Get().FindAllWithTag("EnemyProjectile");
+    ASSERT_FALSE(flying.empty());
+    const game::Projectile& last = *flying.back()->GetComponent<game::Projectile>();
+    EXPECT_TRUE(last.IsPlaying());
+    EXPECT_EQ(last.GetColorType(), 1);
+    EXPECT_FLOAT_EQ(last.m_Speed, 40.0f);
+    EXPECT_EQ(last.m_Target, m_Shots.back().target);
 
     const size_t fired = m_Shots.size();
     const glm::vec3 before = Enemy::Instance()->GetTransform().GetPosition();
