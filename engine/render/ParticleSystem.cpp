@@ -67,7 +67,8 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& _F)
         .Add("m_LifetimeLoss", &ParticleSystem::m_LifetimeLoss)
         .Add("m_SendCollisionMessages", &ParticleSystem::m_SendCollisionMessages)
         .Add("m_RandomSeed", &ParticleSystem::m_RandomSeed)
-        .Add("m_Material", &ParticleSystem::m_Material);
+        .Add("m_Material", &ParticleSystem::m_Material)
+        .Add("m_Alignment", &ParticleSystem::m_Alignment);
 }
 
 ParticleSystem::ParticleSystem() = default;
@@ -299,9 +300,9 @@ void ParticleSystem::Draw(const Camera& _Camera, const glm::mat4& _View, const g
     const Material* material = m_Material ? m_Material.get() : s_Default.get();
     if (!material || !material->GetShader() || m_Particles.empty())
         return;
-    const Transform& eye = _Camera.GetTransform();
-    const glm::vec3 right = eye.Right();
-    const glm::vec3 up = eye.Up();
+    const Transform& basis = m_Alignment == ParticleAlignment::LOCAL ? GetTransform() : _Camera.GetTransform();
+    const glm::vec3 right = basis.Right();
+    const glm::vec3 up = basis.Up();
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> uv;
     std::vector<glm::vec4> colors;

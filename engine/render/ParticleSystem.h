@@ -45,6 +45,14 @@ enum class ParticleShape
     CONE = 2
 };
 
+enum class ParticleAlignment
+{
+    // Quads face the camera.
+    VIEW = 0,
+    // Quads lie in the emitter's own xy plane, facing along its forward axis: rings on the ground.
+    LOCAL = 1
+};
+
 // CPU particles in world space, drawn as camera-facing quads after the opaque scene (alpha
 // blended, shader "Particles" with a soft round dot unless m_Material says otherwise). The
 // system advances in its Update by the frame time. With m_Collision, each particle's move is
@@ -108,6 +116,7 @@ public:
     // 0: seeded from the creation order.
     uint32_t m_RandomSeed = 0;
     std::shared_ptr<Material> m_Material;
+    ParticleAlignment m_Alignment = ParticleAlignment::VIEW;
 
     void Play();
     // Stops emitting; with _Clear the living particles go too.
@@ -166,3 +175,5 @@ private:
 
 ENGINE_ENUM_NAMES(engine::ParticleShape, {"SPHERE", engine::ParticleShape::SPHERE},
                   {"HEMISPHERE", engine::ParticleShape::HEMISPHERE}, {"CONE", engine::ParticleShape::CONE})
+ENGINE_ENUM_NAMES(engine::ParticleAlignment, {"VIEW", engine::ParticleAlignment::VIEW},
+                  {"LOCAL", engine::ParticleAlignment::LOCAL})
