@@ -144,6 +144,14 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
             options.width = width;
             options.height = height;
         }
+        else if (flag == "--scene")
+        {
+            if (!takeValue())
+                return false;
+            if (value.empty() || value.find_first_of("/\\") != std::string::npos)
+                return bad("the name of a scene file under scenes/, without .json");
+            options.scene = value;
+        }
         else if (flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" || flag == "--report")
         {
             if (!takeValue())
@@ -209,6 +217,7 @@ std::string CommandLine::Usage()
            "  --levels N         with --autoplay, play N levels in a row (default 1)\n"
            "  --screenshot PATH  write a PNG of the last frame\n"
            "  --report PATH      write a JSON report of the run\n"
+           "  --scene NAME       start in scenes/NAME.json instead of the launch scene\n"
            "  --phase-at F=PHASE development aid: announce PHASE (MAIN_MENU, GAME, SUCCESS,\n"
            "                     FAILURE) before frame F, to look at a screen; repeatable\n"
            "\n"

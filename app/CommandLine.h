@@ -26,6 +26,8 @@ struct Options
     std::optional<int> levels;
     std::string screenshot;
     std::string report;
+    // Start in this scene (a file under scenes/) instead of the launch scene.
+    std::string scene;
     // Development aid: announce a game phase (GamePhase value) before the frame of that number.
     std::vector<std::pair<int64_t, int>> phaseAt;
 };

@@ -24,6 +24,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace app
 {
@@ -94,7 +95,18 @@ int GameRunner::Run()
         return Fail(error);
 
     RunReport report;
-    const std::string& launchScene = engine::SceneManager::GetBuildList().front();
+    // --scene starts elsewhere; a scene outside the build list joins it at the end.
+    std::string launchScene = engine::SceneManager::GetBuildList().front();
+    if (!m_Options.scene.empty())
+    {
+        launchScene = m_Options.scene;
+        if (engine::SceneManager::GetBuildIndex(launchScene) < 0)
+        {
+            std::vector<std::string> scenes = engine::SceneManager::GetBuildList();
+            scenes.push_back(launchScene);
+            engine::SceneManager::SetBuildList(std::move(scenes));
+        }
+    }
     if (!engine::SceneManager::LoadSceneNow(launchScene))
     {
         engine::MainLoop::Shutdown();
