@@ -42,7 +42,9 @@ void PaintTarget::DeclareFields(engine::Fields<PaintTarget>& _F)
 
 PaintTarget::~PaintTarget() = default;
 
-void PaintTarget::Awake()
+void PaintTarget::Awake() { ChooseTextureSize(); }
+
+void PaintTarget::ChooseTextureSize()
 {
     // The texture follows the object's size; the value from the file is never used.
     paintTextureSize = TextureSize::Texture128x128;
@@ -66,6 +68,9 @@ void PaintTarget::Awake()
 
 void PaintTarget::Start()
 {
+    // Again: a mesh collider built from the object's mesh has its shape only once it is enabled,
+    // after every creation step of its file.
+    ChooseTextureSize();
     s_TargetScores[GetInstanceId()] = glm::vec4(0.0f);
     CheckValid();
     SetupPaint();

@@ -128,6 +128,8 @@ public:
     static void ClearAllPaint();
 
 private:
+    // From the collider's world box: 32 to 1024 texels.
+    void ChooseTextureSize();
     void CheckValid();
     void SetupPaint();
     void CreateCamera();

@@ -76,6 +76,7 @@ void PaintTarget::ComputeSurface()
 {
     // Run by a tool on objects that never started: the renderer is looked up here.
     paintRenderer = GetComponent<engine::MeshRenderer>();
+    ChooseTextureSize();
     SetupPaint();
 
     // The layout as rasterised, without the extension into neighbours that the bake adds.
