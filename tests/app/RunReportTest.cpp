@@ -7,6 +7,7 @@
 #include "engine/core/UserData.h"
 #include "engine/loop/MainLoop.h"
 #include "game/core/FSMManager.h"
+#include "game/painting/PaintTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,28 @@ TEST_F(RunReportTest, StopsListeningWhenDestroyed)
     }
     EXPECT_EQ(game::FSMManager::onGamePhaseChanged.SubscriberCount(), before);
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+}
+
+TEST_F(RunReportTest, TheOutcomeIsTheLastDecisionWithTheCoverageOfThatMoment)
+{
+    app::RunReport report;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+    RunFrames(1);
+    Velvik::PaintTarget::s_Scores = {0.3f, 0.2f, 0.0f, 0.0f};
+    EXPECT_EQ(nlohmann::json::parse(report.ToJson().dump())["scores"],
+              nlohmann::json::parse(R"({"player": 0.30000001192092896, "enemy": 0.20000000298023224})"))
+        << "without a decision, the coverage of the last frame";
+
+    game::FSMManager& fsm = *game::FSMManager::Instance();
+    fsm.ChangePhase(game::GamePhase::GAME);
+    Velvik::PaintTarget::s_Scores = {0.5f, 0.5f, 0.0f, 0.0f};
+    fsm.ChangePhase(game::GamePhase::SUCCESS);
+    Velvik::PaintTarget::s_Scores = {0.5f, 0.25f, 0.0f, 0.0f};
+    fsm.ChangePhase(game::GamePhase::FAILURE);
+    Velvik::PaintTarget::s_Scores = {0.0f, 0.0f, 0.0f, 0.0f};
+    fsm.ChangePhase(game::GamePhase::MAIN_MENU);
+
+    const nlohmann::json json = nlohmann::json::parse(report.ToJson().dump());
+    EXPECT_EQ(json["outcome"], "FAILURE");
+    EXPECT_EQ(json["scores"], nlohmann::json::parse(R"({"player": 0.5, "enemy": 0.25})"));
 }
