@@ -192,6 +192,25 @@ TEST_F(PaintSurfacesTest, ClearPaintKeepsTheQueue)
     EXPECT_GT(CountChannel(paint, 1), 0);
 }
 
+TEST_F(PaintSurfacesTest, AMovedTargetBakesAgainBeforeItsNextBatch)
+{
+    PaintTarget& target = MakeSquare();
+    RunFrames(1);
+    // Moved 3 units along x (and turned half a circle): a splat at world x = 3 lands on the
+    // square's centre, and one at the old centre lands 3 units off it.
+    target.GetTransform().SetPosition({3.0f, 0.0f, 0.0f});
+    target.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+    target.PaintSplat(MakePaint({3.0f, 0.0f, 0.0f}, 1.0f, 0, m_Atlas));
+    target.PaintSplat(MakePaint({0.0f, 0.0f, 0.0f}, 1.0f, 1, m_Atlas));
+    RunFrames(1);
+    const std::vector<glm::u8vec4> paint = Texels(*target.splatTexAlt);
+    EXPECT_EQ(paint[TexelAt(target, 0, 0)].r, 255);
+    EXPECT_EQ(paint[TexelAt(target, 3, 0)].g, 255);
+    EXPECT_EQ(paint[TexelAt(target, -3, 0)].g, 0);
+    const std::vector<glm::vec4> world = target.worldPosTex->ReadTexels();
+    EXPECT_NEAR(world[TexelAt(target, 0, 0)].x, 3.0f, 0.1f);
+}
+
 // A soft-edged atlas, so that strengths between 0 and 1 and their rounding take part.
 std::shared_ptr<engine::Texture2D> SoftAtlas()
 {
