@@ -7,10 +7,32 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <string>
 
 namespace app
 {
 Window::~Window() { Close(); }
+
+namespace
+{
+// In sanitizer builds the GL driver is kept loaded to the end: unloaded, the memory it keeps
+// until exit would be reported as leaked with no module name to suppress it by.
+void KeepDriverLoadedForLeakCheck()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    void* egl = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
+    void* symbol = egl ? dlsym(egl, "__egl_Main") : nullptr;
+    Dl_info info{};
+    if (!symbol || !dladdr(symbol, &info) || !info.dli_fname)
+        return;
+    // The software rasteriser sits in the driver folder beside the EGL library.
+    std::string folder = info.dli_fname;
+    folder.resize(folder.rfind('/') + 1);
+    dlopen((folder + "dri/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_NODELETE);
+#endif
+}
+} // namespace
 
 bool Window::Open(const Settings& _Settings, std::string& _Error)
 {
@@ -25,6 +47,7 @@ bool Window::Open(const Settings& _Settings, std::string& _Error)
         _Error = noDisplay + " (neither DISPLAY nor WAYLAND_DISPLAY is set)" + useHeadless;
         return false;
     }
+    KeepDriverLoadedForLeakCheck();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         _Error = _Settings.headless ? std::string("cannot start SDL's offscreen video driver: ") + SDL_GetError()

@@ -12,9 +12,7 @@ bash scripts/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs")
 
 bash scripts/build.sh asan
-# Slow unwinding names the GL driver in leak reports even after it is unloaded, so the
-# suppressions match.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp"
 (cd build-asan && ctest --output-on-failure -j "$jobs")

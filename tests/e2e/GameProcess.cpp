@@ -74,10 +74,6 @@ GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem:
     };
     if (!std::getenv("MESA_SHADER_CACHE_DIR"))
         changes["MESA_SHADER_CACHE_DIR"] = std::string(buildDir) + "/.mesa-cache";
-    // Mesa's EGL driver is unloaded before the leak check at exit; with fast unwinding its
-    // allocations are left with no module name and escape the driver's suppression.
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-        changes["ASAN_OPTIONS"] = std::string(asan) + ":fast_unwind_on_malloc=0";
     for (const auto& [key, value] : _Env)
         changes[key] = value;
     std::vector<std::string> envText;
