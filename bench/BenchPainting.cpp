@@ -75,7 +75,7 @@ struct Bench
     {
         if (PaintTarget* target = targets[_Size])
             return *target;
-        static const std::map<int, float> c_Edges{{32, 1.9f}, {64, 3.0f},   {128, 6.0f},
+        static const std::map<int, float> c_Edges{{32, 1.9f},   {64, 3.0f},   {128, 6.0f},
                                                   {256, 10.0f}, {512, 14.0f}, {1024, 20.0f}};
         const float edge = c_Edges.at(_Size);
         engine::GameObject& object = scene.CreateObject("Plane" + std::to_string(_Size));
@@ -101,19 +101,23 @@ struct Bench
         engine::Random::InitState(static_cast<uint32_t>(_Seed));
         const glm::vec3 center = _Target.GetTransform().GetPosition();
         const int size = static_cast<int>(_Target.paintTextureSize);
-        const float edge = size == 32 ? 1.9f : size == 64 ? 3.0f : size == 128 ? 6.0f : size == 256 ? 10.0f
-                           : size == 512 ? 14.0f : 20.0f;
+        const float edge = size == 32    ? 1.9f
+                           : size == 64  ? 3.0f
+                           : size == 128 ? 6.0f
+                           : size == 256 ? 10.0f
+                           : size == 512 ? 14.0f
+                                         : 20.0f;
         const glm::vec3 aim = center + glm::vec3(engine::Random::Range(-0.3f, 0.3f) * edge, 0.0f,
                                                  engine::Random::Range(-0.3f, 0.3f) * edge);
         _Target.m_Splats.clear();
         for (int i = 0; i < 10; ++i)
         {
             brush.splatChannel = i % 2;
-            const glm::vec2 offset = _Scattered ? glm::vec2(engine::Random::Range(-0.5f, 0.5f),
-                                                            engine::Random::Range(-0.5f, 0.5f)) * edge
-                                                : engine::Random::InsideUnitCircle() * 2.0f;
-            const glm::vec3 at = _Scattered ? center + glm::vec3(offset.x, 0.0f, offset.y)
-                                            : aim + glm::vec3(offset.x, 0.0f, offset.y);
+            const glm::vec2 offset =
+                _Scattered ? glm::vec2(engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-0.5f, 0.5f)) * edge
+                           : engine::Random::InsideUnitCircle() * 2.0f;
+            const glm::vec3 at =
+                _Scattered ? center + glm::vec3(offset.x, 0.0f, offset.y) : aim + glm::vec3(offset.x, 0.0f, offset.y);
             PaintTarget::PaintObject(&_Target, at, {0, 1, 0}, brush);
         }
         std::vector<Velvik::Paint> splats = _Target.m_Splats;

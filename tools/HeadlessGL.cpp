@@ -18,7 +18,7 @@ bool HeadlessGL::Open(std::string& _Error)
     }
     engine::GLContext::RequestAttributes();
     SDL_Window* window = SDL_CreateWindow("paint-arena-tool", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window)
     {
         _Error = std::string("no window: ") + SDL_GetError();

@@ -11,16 +11,15 @@
 
 namespace
 {
-const char* const c_Usage =
-    "usage: paint-arena-tool COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  compute-surface [--assets DIR] FILE...\n"
-    "      Fills m_ColorableSurface of every PaintTarget in the given scene or template files\n"
-    "      and writes each file back. Templates that scenes use are read from the assets\n"
-    "      folder (DIR, by default the source tree's assets/).\n"
-    "  help\n"
-    "      Shows this text.\n";
+const char* const c_Usage = "usage: paint-arena-tool COMMAND [ARGS]\n"
+                            "\n"
+                            "Commands:\n"
+                            "  compute-surface [--assets DIR] FILE...\n"
+                            "      Fills m_ColorableSurface of every PaintTarget in the given scene or template files\n"
+                            "      and writes each file back. Templates that scenes use are read from the assets\n"
+                            "      folder (DIR, by default the source tree's assets/).\n"
+                            "  help\n"
+                            "      Shows this text.\n";
 
 int Usage(FILE* _Stream, int _Status)
 {

@@ -50,8 +50,7 @@ namespace engine
 {
 namespace
 {
-template <class T>
-bool ReadKey(const nlohmann::json& _J, const char* _Key, T& _Value, LoadContext& _Ctx)
+template <class T> bool ReadKey(const nlohmann::json& _J, const char* _Key, T& _Value, LoadContext& _Ctx)
 {
     if (!_J.contains(_Key))
         return true;

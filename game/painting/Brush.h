@@ -46,8 +46,7 @@ namespace engine
 {
 // A brush in files is an object of its field names; "splatTexture" names a built-in texture
 // resource ("splats").
-template <>
-struct FieldTraits<Velvik::Brush> : PlainCopy<Velvik::Brush>
+template <> struct FieldTraits<Velvik::Brush> : PlainCopy<Velvik::Brush>
 {
     static bool Read(const nlohmann::json& _J, Velvik::Brush& _V, LoadContext& _Ctx);
 };

@@ -42,7 +42,10 @@ void PaintTarget::DeclareFields(engine::Fields<PaintTarget>& _F)
 
 PaintTarget::~PaintTarget() = default;
 
-void PaintTarget::Awake() { ChooseTextureSize(); }
+void PaintTarget::Awake()
+{
+    ChooseTextureSize();
+}
 
 void PaintTarget::ChooseTextureSize()
 {

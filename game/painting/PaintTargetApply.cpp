@@ -92,7 +92,10 @@ void PaintTarget::PaintRaycast(const engine::Ray& _Ray, Brush& _Brush, bool _Mul
             PaintObject(target, hit->point, swept.normal, _Brush);
 }
 
-void PaintTarget::PaintRay(const engine::Ray& _Ray, Brush& _Brush) { PaintRaycast(_Ray, _Brush, true); }
+void PaintTarget::PaintRay(const engine::Ray& _Ray, Brush& _Brush)
+{
+    PaintRaycast(_Ray, _Brush, true);
+}
 
 void PaintTarget::PaintLine(const glm::vec3& _Start, const glm::vec3& _End, Brush& _Brush)
 {

@@ -22,7 +22,10 @@ constexpr float c_RelativeMargin = 1e-5f;
 constexpr float c_AbsoluteMargin = 1e-5f;
 } // namespace
 
-SplatTiles::SplatTiles() : m_Mesh(std::make_unique<engine::Mesh>()) { m_Mesh->SetName("paint tiles"); }
+SplatTiles::SplatTiles() : m_Mesh(std::make_unique<engine::Mesh>())
+{
+    m_Mesh->SetName("paint tiles");
+}
 
 SplatTiles::~SplatTiles() = default;
 
@@ -88,9 +91,15 @@ void SplatTiles::Measure(const engine::RenderTexture& _WorldPositions, engine::M
     m_HasBounds = true;
 }
 
-void SplatTiles::MarkPairEqual() { std::fill(m_Differs.begin(), m_Differs.end(), 0); }
+void SplatTiles::MarkPairEqual()
+{
+    std::fill(m_Differs.begin(), m_Differs.end(), 0);
+}
 
-void SplatTiles::MarkPairDifferent() { std::fill(m_Differs.begin(), m_Differs.end(), 1); }
+void SplatTiles::MarkPairDifferent()
+{
+    std::fill(m_Differs.begin(), m_Differs.end(), 1);
+}
 
 bool SplatTiles::MayTouch(const Box& _Tile, const Volume& _Volume)
 {
@@ -99,10 +108,9 @@ bool SplatTiles::MayTouch(const Box& _Tile, const Volume& _Volume)
     for (int i = 0; i < 3; ++i)
     {
         const float gap = std::abs(_Tile.center[i] - _Volume.center[i]) - _Tile.extents[i] - _Volume.extents[i];
-        const float margin =
-            c_RelativeMargin * (std::abs(_Tile.center[i]) + std::abs(_Volume.center[i]) + _Tile.extents[i] +
-                                _Volume.extents[i]) +
-            c_AbsoluteMargin;
+        const float margin = c_RelativeMargin * (std::abs(_Tile.center[i]) + std::abs(_Volume.center[i]) +
+                                                 _Tile.extents[i] + _Volume.extents[i]) +
+                             c_AbsoluteMargin;
         if (gap > margin)
             return false;
     }
@@ -134,8 +142,8 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
         const glm::mat4 localToWorld = glm::inverse(volume.worldToLocal);
         volume.center = glm::vec3(localToWorld[3]);
         for (int r = 0; r < 3; ++r)
-            volume.extents[r] = 0.5f * (std::abs(localToWorld[0][r]) + std::abs(localToWorld[1][r]) +
-                                        std::abs(localToWorld[2][r]));
+            volume.extents[r] =
+                0.5f * (std::abs(localToWorld[0][r]) + std::abs(localToWorld[1][r]) + std::abs(localToWorld[2][r]));
         volumes.push_back(volume);
     }
 
@@ -157,7 +165,8 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
         // Neighbouring tiles of a row with the same splats share one quad.
         int runStart = -1;
         uint32_t runBits = 0;
-        auto flush = [&](int _End) {
+        auto flush = [&](int _End)
+        {
             if (runStart < 0)
                 return;
             const float x0 = -1.0f + step * static_cast<float>(runStart);

@@ -24,7 +24,10 @@ std::string ReadFile(const fs::path& _Path)
     return text.str();
 }
 
-void WriteFile(const fs::path& _Path, const std::string& _Text) { std::ofstream(_Path, std::ios::binary) << _Text; }
+void WriteFile(const fs::path& _Path, const std::string& _Text)
+{
+    std::ofstream(_Path, std::ios::binary) << _Text;
+}
 
 struct ToolRun
 {
@@ -92,7 +95,8 @@ TEST_F(ComputeSurfaceToolTest, FillsEveryPaintTargetAndLeavesBadFilesAlone)
     const std::string renderer =
         R"({"type": "MeshRenderer", "m_Materials": [{"shader": "Velvik/PaintSurface", "color": "#808080"}]})";
     WriteFile(m_Dir / "Level.json", R"({"objects": [
-  {"name": "Floor", "components": [)" + plane + ", " + renderer +
+  {"name": "Floor", "components": [)" + plane +
+                                        ", " + renderer +
                                         R"(, {"type": "BoxCollider", "m_Size": [3.5, 0.1, 3.5]},
      {"type": "PaintTarget", "m_ColorableSurface": 0.5}],
    "children": [{"name": "Crate", "transform": {"position": [0, 1, 0]}, "components": [
@@ -101,8 +105,8 @@ TEST_F(ComputeSurfaceToolTest, FillsEveryPaintTargetAndLeavesBadFilesAlone)
      {"type": "PaintTarget"}]}]},
   {"name": "Lamp", "components": [{"type": "MeshFilter", "m_Mesh": {"primitive": "box"}}]}
 ]})");
-    WriteFile(m_Dir / "Pad.json", R"({"name": "Pad", "components": [)" + plane + ", " + renderer +
-                                      R"(, {"type": "PaintTarget"}]})");
+    WriteFile(m_Dir / "Pad.json",
+              R"({"name": "Pad", "components": [)" + plane + ", " + renderer + R"(, {"type": "PaintTarget"}]})");
     const std::string broken = "{\"objects\": [ {\"name\": \"Half\"";
     WriteFile(m_Dir / "Broken.json", broken);
 

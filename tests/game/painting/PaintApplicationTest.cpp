@@ -16,9 +16,8 @@ namespace
 {
 void ExpectNear(const glm::vec3& _A, const glm::vec3& _B, const std::string& _What)
 {
-    EXPECT_NEAR(glm::distance(_A, _B), 0.0f, 1e-4f)
-        << _What << ": (" << _A.x << ", " << _A.y << ", " << _A.z << ") vs (" << _B.x << ", " << _B.y << ", " << _B.z
-        << ")";
+    EXPECT_NEAR(glm::distance(_A, _B), 0.0f, 1e-4f) << _What << ": (" << _A.x << ", " << _A.y << ", " << _A.z
+                                                    << ") vs (" << _B.x << ", " << _B.y << ", " << _B.z << ")";
 }
 
 // The splat volume's axes and size in the world, from a paint's world-to-local matrix.
@@ -250,7 +249,8 @@ TEST_F(PaintApplicationTest, PicksReadTheColourAndChannelUnderARay)
         int channel;
         const char* color;
     };
-    const Case cases[] = {{{153, 153, 0, 0}, 1, "_SplatColor2"}, {{128, 0, 0, 0}, 0, "_SplatColor1"},
+    const Case cases[] = {{{153, 153, 0, 0}, 1, "_SplatColor2"},
+                          {{128, 0, 0, 0}, 0, "_SplatColor1"},
                           {{127, 127, 127, 127}, -1, nullptr}};
     for (const Case& c : cases)
     {

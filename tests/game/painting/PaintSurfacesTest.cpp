@@ -7,9 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 using namespace paint_test;
+using nlohmann::json;
 using Velvik::PaintTarget;
 using Velvik::TextureSize;
-using nlohmann::json;
 
 namespace
 {
@@ -42,11 +42,11 @@ TEST_F(PaintSurfacesTest, TextureSizeFollowsTheColliderBox)
         TextureSize expected;
     };
     const Case cases[] = {
-        {{1.9f, 1.9f, 1.9f}, TextureSize::Texture32x32},   {{3, 3, 3}, TextureSize::Texture64x64},
-        {{4, 1, 1}, TextureSize::Texture128x128},          {{2, 1.9f, 1.9f}, TextureSize::Texture64x64},
-        {{8, 1, 1}, TextureSize::Texture128x128},          {{9, 1, 1}, TextureSize::Texture256x256},
-        {{12, 1, 1}, TextureSize::Texture256x256},         {{13, 1, 1}, TextureSize::Texture512x512},
-        {{15, 1, 1}, TextureSize::Texture512x512},         {{16, 1, 1}, TextureSize::Texture1024x1024},
+        {{1.9f, 1.9f, 1.9f}, TextureSize::Texture32x32}, {{3, 3, 3}, TextureSize::Texture64x64},
+        {{4, 1, 1}, TextureSize::Texture128x128},        {{2, 1.9f, 1.9f}, TextureSize::Texture64x64},
+        {{8, 1, 1}, TextureSize::Texture128x128},        {{9, 1, 1}, TextureSize::Texture256x256},
+        {{12, 1, 1}, TextureSize::Texture256x256},       {{13, 1, 1}, TextureSize::Texture512x512},
+        {{15, 1, 1}, TextureSize::Texture512x512},       {{16, 1, 1}, TextureSize::Texture1024x1024},
         {{1, 40, 1}, TextureSize::Texture1024x1024},
     };
     for (const Case& c : cases)
@@ -254,10 +254,9 @@ TEST_F(PaintSurfacesTest, TheRestrictedPassLeavesBothTexturesAsTheWholeTexturePa
             Velvik::Paint paint;
             const glm::vec3 center(engine::Random::Range(-8.5f, 8.5f), engine::Random::Range(-1.2f, 1.2f),
                                    engine::Random::Range(-8.5f, 8.5f));
-            const glm::quat turn = glm::normalize(glm::quat(engine::Random::Range(-1.0f, 1.0f),
-                                                            engine::Random::Range(-1.0f, 1.0f),
-                                                            engine::Random::Range(-1.0f, 1.0f),
-                                                            engine::Random::Range(-1.0f, 1.0f)));
+            const glm::quat turn =
+                glm::normalize(glm::quat(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
+                                         engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f)));
             const float size = engine::Random::Range(1.0f, 4.0f);
             paint.paintMatrix = glm::inverse(glm::translate(glm::mat4(1.0f), center) * glm::mat4_cast(turn) *
                                              glm::scale(glm::mat4(1.0f), glm::vec3(size)));

@@ -106,7 +106,10 @@ inline Velvik::Paint MakePaint(const glm::vec3& _Center, float _Size, int _Chann
     return paint;
 }
 
-inline std::vector<glm::u8vec4> Texels(const engine::RenderTexture& _Texture) { return _Texture.ReadTexels32(); }
+inline std::vector<glm::u8vec4> Texels(const engine::RenderTexture& _Texture)
+{
+    return _Texture.ReadTexels32();
+}
 
 // The paint texture the last batch wrote (the one the object shows).
 inline const engine::RenderTexture& Visible(const Velvik::PaintTarget& _Target)

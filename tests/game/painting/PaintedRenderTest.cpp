@@ -17,15 +17,17 @@ namespace
 {
 json Paintable(const std::string& _Name, const json& _Mesh, const json& _Position, const std::string& _Color)
 {
-    const json material = {{"shader", "Velvik/PaintSurface"}, {"color", _Color},     {"_Glossiness", 0.2},
-                           {"_SplatColor1", "#1F5BFF"},       {"_SplatColor2", "#FF2B2B"}};
+    const json material = {{"shader", "Velvik/PaintSurface"},
+                           {"color", _Color},
+                           {"_Glossiness", 0.2},
+                           {"_SplatColor1", "#1F5BFF"},
+                           {"_SplatColor2", "#FF2B2B"}};
     return {{"name", _Name},
             {"transform", {{"position", _Position}}},
-            {"components",
-             json::array({{{"type", "MeshFilter"}, {"m_Mesh", _Mesh}},
-                          {{"type", "MeshRenderer"}, {"m_Materials", json::array({material})}},
-                          {{"type", "MeshCollider"}},
-                          {{"type", "PaintTarget"}, {"PaintAllSplats", true}}})}};
+            {"components", json::array({{{"type", "MeshFilter"}, {"m_Mesh", _Mesh}},
+                                        {{"type", "MeshRenderer"}, {"m_Materials", json::array({material})}},
+                                        {{"type", "MeshCollider"}},
+                                        {{"type", "PaintTarget"}, {"PaintAllSplats", true}}})}};
 }
 
 struct Counts

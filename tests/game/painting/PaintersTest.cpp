@@ -91,9 +91,11 @@ TEST_F(PaintersTest, ABallThatLandsPaintsTheFloorThroughPhysics)
     // Painted under the ball, not elsewhere.
     const std::vector<glm::u8vec4> paint = Texels(Visible(floor));
     const int n = static_cast<int>(floor.paintTextureSize);
-    const auto texel = [&](float _X, float _Z) {
+    const auto texel = [&](float _X, float _Z)
+    {
         const float scale = static_cast<float>(n) / 10.0f;
-        return paint[static_cast<size_t>(static_cast<int>((_Z + 5.0f) * scale) * n + static_cast<int>((_X + 5.0f) * scale))];
+        return paint[static_cast<size_t>(static_cast<int>((_Z + 5.0f) * scale) * n +
+                                         static_cast<int>((_X + 5.0f) * scale))];
     };
     EXPECT_GT(texel(1, 1).g, 127);
     EXPECT_EQ(texel(-3, -3).g, 0);
