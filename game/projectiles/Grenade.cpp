@@ -51,7 +51,7 @@ engine::Routine Grenade::PlayCoroutine()
         const float length = glm::length(step);
         // The ray follows the straight line, not the drawn arc.
         const std::optional<engine::RaycastHit> hit =
-            length > 0.0f ? engine::Physics::Raycast(pos, step, length) : std::nullopt;
+            length > 0.0f ? engine::Physics::Raycast(pos, step, length + c_RaySkin) : std::nullopt;
         if (hit)
         {
             engine::Instantiate(m_Exploder, hit->point - dir * c_ImpactBackOff, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -114,7 +114,7 @@ engine::Routine Projectile::StraightFlight()
         if (length > 0.0f)
         {
             // The stretch this frame will fly, tested before the move.
-            if (const std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(pos, step, length))
+            if (const std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(pos, step, length + c_RaySkin))
             {
                 OnStraightImpact(*hit, dir);
                 co_return;

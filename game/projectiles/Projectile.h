@@ -19,6 +19,10 @@ class Projectile : public engine::Component
 public:
     // Radius of the splash's paint query around each ray hit.
     static constexpr float c_SplashPaintRadius = 1.5f;
+    // Added to each flight step's ray. Shots are aimed at points on surfaces, and a step that
+    // ends a hair short of one leaves the next ray starting inside the shape, which queries do
+    // not see: the shot would pass through.
+    static constexpr float c_RaySkin = 1e-3f;
 
     // The fields every projectile template may set.
     template <class C>
