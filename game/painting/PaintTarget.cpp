@@ -86,8 +86,9 @@ void PaintTarget::Update()
         PaintSplats();
         return;
     }
-    while (validTarget && !m_Splats.empty())
-        PaintSplats();
+    while (PaintSplats())
+    {
+    }
 }
 
 void PaintTarget::OnApplicationQuit()
@@ -269,10 +270,10 @@ void PaintTarget::SetOnMaterials(const char* _Name, const std::shared_ptr<engine
             material->SetTexture(_Name, _Texture);
 }
 
-void PaintTarget::PaintSplats()
+bool PaintTarget::PaintSplats()
 {
     if (!validTarget || m_Splats.empty() || !splatTex)
-        return;
+        return false;
     bPickDirty = true;
     if (HasMoved())
         RenderTextures();
@@ -312,6 +313,7 @@ void PaintTarget::PaintSplats()
     DrawBatch(atlas, *destination, matrices, count);
     SetOnMaterials("_SplatTex", destination);
     evenFrame = !evenFrame;
+    return true;
 }
 
 void PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,

@@ -136,7 +136,8 @@ private:
     void CreateMaterials();
     void CreateTextures();
     void RenderTextures();
-    void PaintSplats();
+    // Draws one batch; false when there was nothing to draw.
+    bool PaintSplats();
     // Runs a command list at once through the render camera.
     void Execute(const engine::CommandList& _List);
     void DrawWorldPositions(engine::CommandList& _List);

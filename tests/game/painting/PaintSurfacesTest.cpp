@@ -192,6 +192,19 @@ TEST_F(PaintSurfacesTest, ClearPaintKeepsTheQueue)
     EXPECT_GT(CountChannel(paint, 1), 0);
 }
 
+TEST_F(PaintSurfacesTest, DebugDisplayShowsATextureOfTheTargetInPlaceOfTheBaseLook)
+{
+    PaintTarget& paint = MakeSquare("ShowsPaint");
+    PaintTarget& positions = MakeSquare("ShowsPositions");
+    PaintTarget& plain = MakeSquare("Plain");
+    paint.debugTexture = Velvik::PaintDebug::splatTex;
+    positions.debugTexture = Velvik::PaintDebug::worldPosTex;
+    RunFrames(1);
+    EXPECT_EQ(paint.paintRenderer->GetMaterial()->GetTexture("_MainTex"), paint.splatTex);
+    EXPECT_EQ(positions.paintRenderer->GetMaterial()->GetTexture("_MainTex"), positions.worldPosTex);
+    EXPECT_FALSE(plain.paintRenderer->GetMaterial()->HasProperty("_MainTex"));
+}
+
 TEST_F(PaintSurfacesTest, AMovedTargetBakesAgainBeforeItsNextBatch)
 {
     PaintTarget& target = MakeSquare();
