@@ -54,7 +54,7 @@ float Gloss(float _U, float _V, float _Radius)
     const glm::vec3 half = glm::normalize(light + glm::vec3(0.0f, 0.0f, 1.0f));
     const float diffuse = std::max(0.0f, glm::dot(normal, light));
     const float spot = std::pow(std::max(0.0f, glm::dot(normal, half)), 28.0f);
-    return 0.68f + 0.3f * diffuse + 0.6f * spot;
+    return 0.78f + 0.22f * diffuse + 0.5f * spot;
 }
 
 std::shared_ptr<engine::Texture2D> MakeDrop()
