@@ -10,11 +10,7 @@ namespace game
 class FX : public engine::Component
 {
 public:
-    template <class C>
-    static void DeclareFields(engine::Fields<C>& _F)
-    {
-        _F.Add("m_Delay", &FX::m_Delay);
-    }
+    template <class C> static void DeclareFields(engine::Fields<C>& _F) { _F.Add("m_Delay", &FX::m_Delay); }
 
     // Seconds the effect stays active after Play.
     float m_Delay = 1.0f;

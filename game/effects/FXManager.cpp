@@ -14,7 +14,10 @@ ENGINE_REGISTER_COMPONENT(game::FXManager, "FXManager")
 
 namespace game
 {
-void FXManager::DeclareFields(engine::Fields<FXManager>& _F) { _F.Add("m_Packs", &FXManager::m_Packs); }
+void FXManager::DeclareFields(engine::Fields<FXManager>& _F)
+{
+    _F.Add("m_Packs", &FXManager::m_Packs);
+}
 
 void FXManager::Awake()
 {
@@ -118,8 +121,7 @@ bool HasFXOnRoot(const nlohmann::json& _Description)
     return false;
 }
 
-template <class T>
-bool ReadPackKey(const nlohmann::json& _J, const char* _Key, T& _Value, LoadContext& _Ctx)
+template <class T> bool ReadPackKey(const nlohmann::json& _J, const char* _Key, T& _Value, LoadContext& _Ctx)
 {
     if (!_J.contains(_Key))
         return true;
@@ -131,7 +133,7 @@ bool ReadPackKey(const nlohmann::json& _J, const char* _Key, T& _Value, LoadCont
 } // namespace
 
 bool FieldTraits<game::FXManager::FXPack>::Read(const nlohmann::json& _J, game::FXManager::FXPack& _V,
-                                                 LoadContext& _Ctx)
+                                                LoadContext& _Ctx)
 {
     if (!_J.is_object())
         return _Ctx.Fail("expected an effect pack {\"m_Key\", \"m_Prefab\", \"m_MaxCount\"}, found " +
@@ -153,7 +155,7 @@ bool FieldTraits<game::FXManager::FXPack>::Read(const nlohmann::json& _J, game::
 }
 
 void FieldTraits<game::FXManager::FXPack>::Copy(const game::FXManager::FXPack& _From, game::FXManager::FXPack& _To,
-                                                 const CloneMap&)
+                                                const CloneMap&)
 {
     _To.m_Key = _From.m_Key;
     _To.m_Prefab = _From.m_Prefab;

@@ -56,8 +56,7 @@ public:
 
 namespace engine
 {
-template <>
-struct FieldTraits<game::FXManager::FXPack>
+template <> struct FieldTraits<game::FXManager::FXPack>
 {
     static bool Read(const nlohmann::json& _J, game::FXManager::FXPack& _V, LoadContext& _Ctx);
     // Only what files set: a copied manager builds its own rings.

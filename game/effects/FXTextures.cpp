@@ -59,10 +59,12 @@ float Gloss(float _U, float _V, float _Radius)
 
 std::shared_ptr<engine::Texture2D> MakeDrop()
 {
-    return Paint([](float _U, float _V) {
-        const float r = std::sqrt(_U * _U + _V * _V);
-        return glm::vec2(Gloss(_U, _V, 0.92f), Inside(r, 0.9f));
-    });
+    return Paint(
+        [](float _U, float _V)
+        {
+            const float r = std::sqrt(_U * _U + _V * _V);
+            return glm::vec2(Gloss(_U, _V, 0.92f), Inside(r, 0.9f));
+        });
 }
 
 std::shared_ptr<engine::Texture2D> MakeBlob()
@@ -70,36 +72,41 @@ std::shared_ptr<engine::Texture2D> MakeBlob()
     // Flecks thrown off the splat: angle, distance, radius.
     static const glm::vec3 c_Flecks[] = {{0.3f, 0.83f, 0.08f}, {1.45f, 0.8f, 0.06f}, {2.4f, 0.86f, 0.07f},
                                          {3.5f, 0.78f, 0.09f}, {4.4f, 0.88f, 0.05f}, {5.5f, 0.82f, 0.07f}};
-    return Paint([](float _U, float _V) {
-        const float r = std::sqrt(_U * _U + _V * _V);
-        const float a = std::atan2(_V, _U);
-        const float edge = 0.6f + 0.09f * std::sin(3.0f * a + 1.0f) + 0.06f * std::sin(7.0f * a + 2.0f) +
-                           0.04f * std::sin(11.0f * a + 0.5f);
-        float alpha = Inside(r, edge);
-        for (const glm::vec3& fleck : c_Flecks)
+    return Paint(
+        [](float _U, float _V)
         {
-            const glm::vec2 centre(std::cos(fleck.x) * fleck.y, std::sin(fleck.x) * fleck.y);
-            alpha = std::max(alpha, Inside(glm::distance(glm::vec2(_U, _V), centre), fleck.z));
-        }
-        return glm::vec2(Gloss(_U, _V, 0.8f), alpha);
-    });
+            const float r = std::sqrt(_U * _U + _V * _V);
+            const float a = std::atan2(_V, _U);
+            const float edge = 0.6f + 0.09f * std::sin(3.0f * a + 1.0f) + 0.06f * std::sin(7.0f * a + 2.0f) +
+                               0.04f * std::sin(11.0f * a + 0.5f);
+            float alpha = Inside(r, edge);
+            for (const glm::vec3& fleck : c_Flecks)
+            {
+                const glm::vec2 centre(std::cos(fleck.x) * fleck.y, std::sin(fleck.x) * fleck.y);
+                alpha = std::max(alpha, Inside(glm::distance(glm::vec2(_U, _V), centre), fleck.z));
+            }
+            return glm::vec2(Gloss(_U, _V, 0.8f), alpha);
+        });
 }
 
 std::shared_ptr<engine::Texture2D> MakeRing()
 {
-    return Paint([](float _U, float _V) {
-        const float r = std::sqrt(_U * _U + _V * _V);
-        const float a = std::atan2(_V, _U);
-        const float centre = 0.8f + 0.025f * std::sin(6.0f * a + 0.7f);
-        const float half = 0.075f + 0.03f * std::sin(5.0f * a) + 0.015f * std::sin(13.0f * a + 1.3f);
-        const float band = Inside(std::abs(r - centre), half);
-        // A faint wash inside the ring, strongest near it, so the ring reads as a spreading splash.
-        const float wash = r < centre ? 0.22f * (r / centre) * (r / centre) : 0.0f;
-        return glm::vec2(1.0f - 0.12f * std::cos(a - 2.3f) * band, std::max(band, wash));
-    });
+    return Paint(
+        [](float _U, float _V)
+        {
+            const float r = std::sqrt(_U * _U + _V * _V);
+            const float a = std::atan2(_V, _U);
+            const float centre = 0.8f + 0.025f * std::sin(6.0f * a + 0.7f);
+            const float half = 0.075f + 0.03f * std::sin(5.0f * a) + 0.015f * std::sin(13.0f * a + 1.3f);
+            const float band = Inside(std::abs(r - centre), half);
+            // A faint wash inside the ring, strongest near it, so the ring reads as a spreading splash.
+            const float wash = r < centre ? 0.22f * (r / centre) * (r / centre) : 0.0f;
+            return glm::vec2(1.0f - 0.12f * std::cos(a - 2.3f) * band, std::max(band, wash));
+        });
 }
 
-const bool s_Registered = [] {
+const bool s_Registered = []
+{
     engine::Resources::RegisterTexture(FXTextures::c_Drop, MakeDrop);
     engine::Resources::RegisterTexture(FXTextures::c_Blob, MakeBlob);
     engine::Resources::RegisterTexture(FXTextures::c_Ring, MakeRing);

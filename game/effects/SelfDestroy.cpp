@@ -8,7 +8,10 @@ ENGINE_REGISTER_COMPONENT(game::SelfDestroy, "SelfDestroy")
 
 namespace game
 {
-void SelfDestroy::Awake() { m_Time = engine::Time::GetTime(); }
+void SelfDestroy::Awake()
+{
+    m_Time = engine::Time::GetTime();
+}
 
 void SelfDestroy::Update()
 {

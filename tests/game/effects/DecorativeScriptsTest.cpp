@@ -31,13 +31,15 @@ TEST(RotatingScriptTest, TurnsItsObjectAFixedAngleAboutItsOwnAxisEveryFrame)
     };
     for (const Case& c : cases)
     {
-        json component = {{"type", "RotatingScript"}, {"xRotation", c.axis.x}, {"yRotation", c.axis.y}, {"zRotation", c.axis.z}};
+        json component = {
+            {"type", "RotatingScript"}, {"xRotation", c.axis.x}, {"yRotation", c.axis.y}, {"zRotation", c.axis.z}};
         if (!c.speed.is_null())
             component["SpeedRotation"] = c.speed;
-        engine_test::TestScene scene(json{{"objects",
-                                           {{{"name", "Fan"},
-                                             {"transform", {{"rotation", {c.startEuler.x, c.startEuler.y, c.startEuler.z}}}},
-                                             {"components", {component}}}}}});
+        engine_test::TestScene scene(
+            json{{"objects",
+                  {{{"name", "Fan"},
+                    {"transform", {{"rotation", {c.startEuler.x, c.startEuler.y, c.startEuler.z}}}},
+                    {"components", {component}}}}}});
         ASSERT_TRUE(scene.Loaded()) << scene.Error();
         engine::Transform& fan = scene.Get().Find("Fan")->GetTransform();
         const glm::quat start = fan.GetLocalRotation();
@@ -54,10 +56,11 @@ TEST(RotatingScriptTest, TurnsItsObjectAFixedAngleAboutItsOwnAxisEveryFrame)
 TEST(RandomVertColorsTest, ColoursEveryVertexOfAnOwnCopyOfTheMeshOnce)
 {
     const json box = {{"primitive", "box"}, {"size", {1, 1, 1}}};
-    engine_test::TestScene scene(json{{"objects",
-                                       {{{"name", "Painted"},
-                                         {"components", {{{"type", "MeshFilter"}, {"m_Mesh", box}}, {{"type", "RandomVertColors"}}}}},
-                                        {{"name", "Plain"}, {"components", {{{"type", "MeshFilter"}, {"m_Mesh", box}}}}}}}});
+    engine_test::TestScene scene(
+        json{{"objects",
+              {{{"name", "Painted"},
+                {"components", {{{"type", "MeshFilter"}, {"m_Mesh", box}}, {{"type", "RandomVertColors"}}}}},
+               {{"name", "Plain"}, {"components", {{{"type", "MeshFilter"}, {"m_Mesh", box}}}}}}}});
     ASSERT_TRUE(scene.Loaded()) << scene.Error();
     auto* painted = scene.Get().Find("Painted")->GetComponent<engine::MeshFilter>();
     auto* plain = scene.Get().Find("Plain")->GetComponent<engine::MeshFilter>();

@@ -58,7 +58,8 @@ protected:
                          {"children", {{{"name", "Drop"}}}}});
     }
 
-    static json Pack(const std::string& _Key, int _MaxCount, const std::string& _Template = "templates/fx/Recording.json")
+    static json Pack(const std::string& _Key, int _MaxCount,
+                     const std::string& _Template = "templates/fx/Recording.json")
     {
         return {{"m_Key", _Key}, {"m_Prefab", _Template}, {"m_MaxCount", _MaxCount}};
     }
@@ -122,8 +123,8 @@ TEST_F(FXManagerTest, PlayingMoreThanTheRingHoldsTakesOverTheOldestCloneInOrder)
     for (const glm::vec3& place : places)
         manager->PlayFX("SplashBlue", place, turn);
 
-    EXPECT_EQ(s_Calls,
-              (std::vector<std::string>{"Stop 0", "Play 0", "Stop 1", "Play 1", "Stop 2", "Play 2", "Stop 0", "Play 0"}));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Stop 0", "Play 0", "Stop 1", "Play 1", "Stop 2", "Play 2", "Stop 0",
+                                                 "Play 0"}));
     const std::vector<engine::Transform*> clones = ClonesOf(scene, "SplashBlue");
     ASSERT_EQ(clones.size(), 3u);
     const glm::vec3 expected[] = {places[3], places[1], places[2]};
@@ -164,19 +165,18 @@ TEST_F(FXManagerTest, ACloneStaysOnForItsDelayAndGoesOffTheFirstFrameAfter)
 
 TEST_F(FXManagerTest, PlayRestartsTheEffectsParticlesFromEmpty)
 {
-    m_Kit.WriteFile("templates/fx/Burst.json",
-                    {{"name", "Burst"},
-                     {"components", {{{"type", "FX_Projectile"}, {"m_Delay", 0.5}}}},
-                     {"children",
-                      {{{"name", "Drops"},
-                        {"components",
-                         {{{"type", "ParticleSystem"},
-                           {"m_PlayOnAwake", false},
-                           {"m_Looping", false},
-                           {"m_Duration", 1.0},
-                           {"m_RateOverTime", 0},
-                           {"m_StartLifetime", {2, 2}},
-                           {"m_Bursts", {{{"time", 0}, {"count", 12}}}}}}}}}}});
+    m_Kit.WriteFile("templates/fx/Burst.json", {{"name", "Burst"},
+                                                {"components", {{{"type", "FX_Projectile"}, {"m_Delay", 0.5}}}},
+                                                {"children",
+                                                 {{{"name", "Drops"},
+                                                   {"components",
+                                                    {{{"type", "ParticleSystem"},
+                                                      {"m_PlayOnAwake", false},
+                                                      {"m_Looping", false},
+                                                      {"m_Duration", 1.0},
+                                                      {"m_RateOverTime", 0},
+                                                      {"m_StartLifetime", {2, 2}},
+                                                      {"m_Bursts", {{{"time", 0}, {"count", 12}}}}}}}}}}});
     engine_test::TestScene scene(SceneOf(json::array({Pack("Burst", 1, "templates/fx/Burst.json")})));
     ASSERT_TRUE(scene.Loaded()) << scene.Error();
     scene.RunFrames(2);
@@ -211,7 +211,8 @@ TEST_F(FXManagerTest, BadPacksAreRefusedOrLeftOut)
     // A second pack of a key is left out, logged; the first keeps the key.
     engine::LogCapture log;
     EXPECT_TRUE(refused.Reload(SceneOf({Pack("Twice", 2), Pack("Twice", 5)})));
-    EXPECT_TRUE(log.Contains("FXManager on FXManager: the key \"Twice\" has more than one pack; the later one is left out"));
+    EXPECT_TRUE(
+        log.Contains("FXManager on FXManager: the key \"Twice\" has more than one pack; the later one is left out"));
     EXPECT_EQ(ClonesOf(refused, "Twice").size(), 2u);
     EXPECT_EQ(game::FXManager::Instance()->GetPack("Twice")->m_Instances.size(), 2u);
 }

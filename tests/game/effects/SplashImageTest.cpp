@@ -44,7 +44,8 @@ json Block(const std::string& _Name, const json& _Mesh, const std::string& _Colo
             {"transform", {{"position", {_Position.x, _Position.y, _Position.z}}}},
             {"components",
              {{{"type", "MeshFilter"}, {"m_Mesh", _Mesh}},
-              {{"type", "MeshRenderer"}, {"m_Materials", {{{"shader", "Standard"}, {"color", _Color}, {"_Glossiness", 0.15}}}}}}}};
+              {{"type", "MeshRenderer"},
+               {"m_Materials", {{{"shader", "Standard"}, {"color", _Color}, {"_Glossiness", 0.15}}}}}}}};
 }
 
 // An arena floor seen from where the game's camera circles: height 13, 22 back, looking at the centre.
