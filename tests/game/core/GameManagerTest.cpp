@@ -2,6 +2,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/ui/Image.h"
 #include "game/camera/MainCamera.h"
 #include "game/core/FSMManager.h"
@@ -187,6 +188,22 @@ TEST_F(GameManagerTest, ARoundedShareThatReachesThePercentageEndsTheLevelInThatF
         EXPECT_EQ(GameManager::Instance()->m_IsPlaying, c.ends.empty());
         EXPECT_EQ(engine::Prefs::GetInt("Level"), c.storedAfter);
     }
+}
+
+TEST_F(GameManagerTest, CoverageIsScoredOnlyDuringPlay)
+{
+    engine_test::TestScene scene(m_Kit.Scene({.levels = {"A"}}));
+    Load(scene);
+    GameManager& manager = *GameManager::Instance();
+    EXPECT_FALSE(manager.m_ScoreCoroutine);
+    Play();
+    const engine::RoutineHandle scoring = manager.m_ScoreCoroutine;
+    EXPECT_TRUE(engine::RoutineScheduler::IsRunning(scoring));
+    scene.RunFrames(3);
+    EXPECT_TRUE(engine::RoutineScheduler::IsRunning(scoring));
+    game::FSMManager::Instance()->ChangePhase(GamePhase::FAILURE);
+    EXPECT_FALSE(engine::RoutineScheduler::IsRunning(scoring));
+    EXPECT_FALSE(manager.m_IsPlaying);
 }
 
 TEST_F(GameManagerTest, NothingIsDecidedOutsidePlay)
