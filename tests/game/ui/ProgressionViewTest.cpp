@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,6 +221,9 @@ TEST_F(ProgressionViewTest, FillsAreClampedAndTheBonusGaugeShowsOnlyWhileItRuns)
     m_View->FillBombCooldown(0.4f);
     EXPECT_FLOAT_EQ(ImageOf("Grenade/Gauge").GetFillAmount(), 1.0f);
     EXPECT_FLOAT_EQ(ImageOf("Bomb/Gauge").GetFillAmount(), 0.4f);
+    // A weapon with a zero interval gives 0 / 0 at the moment it fires: an empty gauge, not NaN.
+    m_View->FillBombCooldown(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(ImageOf("Bomb/Gauge").GetFillAmount(), 0.0f);
 
     EXPECT_FALSE(Find("FireRate").IsActiveSelf());
     m_View->SetFireRateBonusContainer(true);
