@@ -16,8 +16,7 @@ namespace Velvik
 {
 namespace
 {
-// The GPU and this test compute the same products in single precision; the margin covers their
-// rounding, in proportion to the sizes of the terms.
+// Rounding margins of the tile tests, relative to the sizes of the terms and absolute.
 constexpr float c_RelativeMargin = 1e-5f;
 constexpr float c_AbsoluteMargin = 1e-5f;
 } // namespace
@@ -44,6 +43,7 @@ void SplatTiles::Measure(const engine::RenderTexture& _WorldPositions, engine::M
         m_BoundsTexture.reset();
     }
     m_HasBounds = false;
+    m_Reach = 0.0f;
     if (!engine::GLContext::HasFloatRenderTargets())
         return;
     if (!m_BoundsTexture)
@@ -65,6 +65,9 @@ void SplatTiles::Measure(const engine::RenderTexture& _WorldPositions, engine::M
             box.reached = lo.a > 0.5f;
             box.center = (glm::vec3(lo) + glm::vec3(hi)) * 0.5f;
             box.extents = (glm::vec3(hi) - glm::vec3(lo)) * 0.5f;
+            if (box.reached)
+                m_Reach = std::max({m_Reach, std::abs(lo.x), std::abs(lo.y), std::abs(lo.z), std::abs(hi.x),
+                                    std::abs(hi.y), std::abs(hi.z)});
         }
     // The box of a group holds the boxes of its reached tiles.
     m_Groups = (m_Tiles + c_GroupSize - 1) / c_GroupSize;
@@ -105,28 +108,14 @@ bool SplatTiles::MayTouch(const Box& _Tile, const Volume& _Volume)
 {
     // Separating axes of both boxes: the world axes, then the splat's own axes (the volume is the
     // cube of half size 0.5 in its local space).
+    const glm::vec3 gap = glm::abs(_Tile.center - _Volume.center) - _Tile.extents - _Volume.extents;
+    if (gap.x > _Volume.worldMargin.x || gap.y > _Volume.worldMargin.y || gap.z > _Volume.worldMargin.z)
+        return false;
     for (int i = 0; i < 3; ++i)
     {
-        const float gap = std::abs(_Tile.center[i] - _Volume.center[i]) - _Tile.extents[i] - _Volume.extents[i];
-        const float margin = c_RelativeMargin * (std::abs(_Tile.center[i]) + std::abs(_Volume.center[i]) +
-                                                 _Tile.extents[i] + _Volume.extents[i]) +
-                             c_AbsoluteMargin;
-        if (gap > margin)
-            return false;
-    }
-    const glm::mat4& m = _Volume.worldToLocal;
-    for (int i = 0; i < 3; ++i)
-    {
-        float center = m[3][i];
-        float reach = 0.0f;
-        float magnitude = std::abs(m[3][i]);
-        for (int j = 0; j < 3; ++j)
-        {
-            center += m[j][i] * _Tile.center[j];
-            reach += std::abs(m[j][i]) * _Tile.extents[j];
-            magnitude += std::abs(m[j][i]) * (std::abs(_Tile.center[j]) + _Tile.extents[j]);
-        }
-        if (std::abs(center) - reach - 0.5f > c_RelativeMargin * magnitude + c_AbsoluteMargin)
+        const float center = glm::dot(_Volume.rows[i], _Tile.center) + _Volume.offsets[i];
+        const float reach = glm::dot(_Volume.absRows[i], _Tile.extents);
+        if (std::abs(center) - reach - 0.5f > _Volume.localMargin[i])
             return false;
     }
     return true;
@@ -137,13 +126,26 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
     std::vector<Volume> volumes;
     for (int i = 0; i < _Count && i < static_cast<int>(_SplatMatrices.size()); ++i)
     {
+        const glm::mat4& m = _SplatMatrices[static_cast<size_t>(i)];
+        const glm::mat4 localToWorld = glm::inverse(m);
         Volume volume;
-        volume.worldToLocal = _SplatMatrices[static_cast<size_t>(i)];
-        const glm::mat4 localToWorld = glm::inverse(volume.worldToLocal);
         volume.center = glm::vec3(localToWorld[3]);
         for (int r = 0; r < 3; ++r)
+        {
+            volume.rows[r] = glm::vec3(m[0][r], m[1][r], m[2][r]);
+            volume.absRows[r] = glm::abs(volume.rows[r]);
+            volume.offsets[r] = m[3][r];
             volume.extents[r] =
                 0.5f * (std::abs(localToWorld[0][r]) + std::abs(localToWorld[1][r]) + std::abs(localToWorld[2][r]));
+            // The GPU and the tests below compute the same products in single precision; the
+            // margins cover their rounding, in proportion to the largest terms any texel gives.
+            volume.localMargin[r] =
+                c_RelativeMargin * (glm::dot(volume.absRows[r], glm::vec3(m_Reach)) + std::abs(m[3][r])) +
+                c_AbsoluteMargin;
+        }
+        volume.worldMargin =
+            glm::vec3(c_RelativeMargin) * (glm::vec3(m_Reach) + glm::abs(volume.center) + volume.extents) +
+            c_AbsoluteMargin;
         volumes.push_back(volume);
     }
 
@@ -155,45 +157,9 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
                 if (MayTouch(m_GroupBoxes[g], volumes[i]))
                     groupBits[g] |= 1u << i;
 
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec4> colors;
-    std::vector<uint32_t> indices;
-    int texels = 0;
-    const float step = 2.0f / static_cast<float>(m_Tiles);
+    // Which splats may reach each tile, and which tiles are drawn at all: those a splat may reach,
+    // and those the last batch wrote (copied if no splat reaches them now).
     for (int y = 0; y < m_Tiles; ++y)
-    {
-        // Neighbouring tiles of a row with the same splats share one quad.
-        int runStart = -1;
-        uint32_t runBits = 0;
-        auto flush = [&](int _End)
-        {
-            if (runStart < 0)
-                return;
-            const float x0 = -1.0f + step * static_cast<float>(runStart);
-            const float x1 = -1.0f + step * static_cast<float>(_End);
-            const float y0 = -1.0f + step * static_cast<float>(y);
-            const float y1 = y0 + step;
-            const uint32_t first = static_cast<uint32_t>(positions.size());
-            positions.insert(positions.end(), {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x1, y1, 0.0f}, {x0, y1, 0.0f}});
-            // The splats of the run in batch order, four bits each (see pass 0 of PaintBlit).
-            int low = 0;
-            int high = 0;
-            int count = 0;
-            for (int i = 0; i < 10; ++i)
-                if (runBits & (1u << i))
-                {
-                    if (count < 5)
-                        low |= i << (4 * count);
-                    else
-                        high |= i << (4 * (count - 5));
-                    ++count;
-                }
-            const glm::vec4 color(static_cast<float>(low), static_cast<float>(high), static_cast<float>(count), 0.0f);
-            colors.insert(colors.end(), {color, color, color, color});
-            indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-            texels += (_End - runStart) * m_TileSize * m_TileSize;
-            runStart = -1;
-        };
         for (int x = 0; x < m_Tiles; ++x)
         {
             const size_t tile = static_cast<size_t>(y * m_Tiles + x);
@@ -204,18 +170,90 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
                     if ((candidates & (1u << i)) && MayTouch(m_Boxes[tile], volumes[i]))
                         bits |= 1u << i;
             m_Bits[tile] = bits;
-            // A tile the last batch wrote must be written again (copied if no splat reaches it).
-            const bool draw = bits != 0 || m_Differs[tile] != 0;
-            if (!draw || (runStart >= 0 && bits != runBits))
-                flush(x);
-            if (draw && runStart < 0)
-            {
-                runStart = x;
-                runBits = bits;
-            }
-            m_Differs[tile] = bits != 0 ? 1 : 0;
         }
-        flush(m_Tiles);
+
+    // Tiles with the same splats make one rectangle: runs along a row, and a run that repeats
+    // the one right below it extends it (every primitive costs the rasteriser its set-up).
+    struct Rect
+    {
+        int x0, x1, y0, y1;
+        uint32_t bits;
+    };
+    std::vector<Rect> rects;
+    std::vector<size_t> below;
+    std::vector<size_t> current;
+    int texels = 0;
+    for (int y = 0; y < m_Tiles; ++y)
+    {
+        current.clear();
+        size_t next = 0;
+        int x = 0;
+        while (x < m_Tiles)
+        {
+            const size_t tile = static_cast<size_t>(y * m_Tiles + x);
+            const uint32_t bits = m_Bits[tile];
+            if (bits == 0 && m_Differs[tile] == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < m_Tiles)
+            {
+                const size_t at = static_cast<size_t>(y * m_Tiles + end);
+                if (m_Bits[at] != bits || (bits == 0 && m_Differs[at] == 0))
+                    break;
+                ++end;
+            }
+            while (next < below.size() && rects[below[next]].x0 < x)
+                ++next;
+            if (next < below.size() && rects[below[next]].x0 == x && rects[below[next]].x1 == end &&
+                rects[below[next]].bits == bits)
+            {
+                rects[below[next]].y1 = y + 1;
+                current.push_back(below[next]);
+            }
+            else
+            {
+                rects.push_back({x, end, y, y + 1, bits});
+                current.push_back(rects.size() - 1);
+            }
+            texels += (end - x) * m_TileSize * m_TileSize;
+            x = end;
+        }
+        std::swap(below, current);
+    }
+    for (size_t tile = 0; tile < m_Bits.size(); ++tile)
+        m_Differs[tile] = m_Bits[tile] != 0 ? 1 : 0;
+
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec4> colors;
+    std::vector<uint32_t> indices;
+    const float step = 2.0f / static_cast<float>(m_Tiles);
+    for (const Rect& rect : rects)
+    {
+        const float x0 = -1.0f + step * static_cast<float>(rect.x0);
+        const float x1 = -1.0f + step * static_cast<float>(rect.x1);
+        const float y0 = -1.0f + step * static_cast<float>(rect.y0);
+        const float y1 = -1.0f + step * static_cast<float>(rect.y1);
+        const uint32_t first = static_cast<uint32_t>(positions.size());
+        positions.insert(positions.end(), {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x1, y1, 0.0f}, {x0, y1, 0.0f}});
+        // The splats of the rectangle in batch order, four bits each (see pass 0 of PaintBlit).
+        int low = 0;
+        int high = 0;
+        int count = 0;
+        for (int i = 0; i < 10; ++i)
+            if (rect.bits & (1u << i))
+            {
+                if (count < 5)
+                    low |= i << (4 * count);
+                else
+                    high |= i << (4 * (count - 5));
+                ++count;
+            }
+        const glm::vec4 color(static_cast<float>(low), static_cast<float>(high), static_cast<float>(count), 0.0f);
+        colors.insert(colors.end(), {color, color, color, color});
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
     m_Mesh->SetVertices(std::move(positions));
     m_Mesh->SetColors(std::move(colors));

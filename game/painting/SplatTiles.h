@@ -67,9 +67,15 @@ private:
     // What a splat needs for the tile test: its matrix, and its world-space box.
     struct Volume
     {
-        glm::mat4 worldToLocal{1.0f};
+        // Local axis i of a world point p is dot(rows[i], p) + offsets[i]; absRows hold |rows|.
+        glm::vec3 rows[3];
+        glm::vec3 absRows[3];
+        glm::vec3 offsets{0.0f};
         glm::vec3 center{0.0f};
         glm::vec3 extents{0.0f};
+        // What single-precision rounding may move each test by, for any tile of this texture.
+        glm::vec3 localMargin{0.0f};
+        glm::vec3 worldMargin{0.0f};
     };
     static bool MayTouch(const Box& _Tile, const Volume& _Volume);
 
@@ -78,6 +84,8 @@ private:
     int m_Tiles = 0;
     bool m_HasBounds = false;
     std::vector<Box> m_Boxes;
+    // The largest |coordinate| any reachable texel has.
+    float m_Reach = 0.0f;
     int m_Groups = 0;
     std::vector<Box> m_GroupBoxes;
     // Tiles where the two paint textures may differ: those the last batch wrote.
