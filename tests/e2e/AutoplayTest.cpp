@@ -1,0 +1,100 @@
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A level of 40 to 90 s is 2400 to 5400 frames: the cap only guards against a run that never
+// ends, and a run that reaches it fails the test.
+const std::string c_FrameCap = "12000";
+
+struct AutoplayRun
+{
+    e2e::GameResult result;
+    nlohmann::json report;
+    std::vector<nlohmann::json> analytics;
+    nlohmann::json prefs;
+};
+
+AutoplayRun Autoplay(const e2e::TempDir& _Dir, const std::string& _Seed, const std::vector<std::string>& _Extra = {})
+{
+    std::vector<std::string> args = {"--headless", "--autoplay", "--fixed-dt", "--seed", _Seed, "--frames", c_FrameCap,
+                                     "--size", "360x640", "--data-dir", "data", "--report", "r.json"};
+    args.insert(args.end(), _Extra.begin(), _Extra.end());
+    AutoplayRun run;
+    run.result = e2e::RunGame(args, _Dir.Path());
+    run.report = nlohmann::json::parse(e2e::ReadFile(_Dir.Path() / "r.json"), nullptr, false);
+    std::istringstream lines(e2e::ReadFile(_Dir.Path() / "data" / "analytics.jsonl"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            run.analytics.push_back(nlohmann::json::parse(line, nullptr, false));
+    // No file at all means nothing was ever stored.
+    run.prefs = nlohmann::json::parse(e2e::ReadFile(_Dir.Path() / "data" / "prefs.json"), nullptr, false);
+    if (!run.prefs.is_object())
+        run.prefs = nlohmann::json::object();
+    return run;
+}
+
+// The run ended by itself after a decided level, which the coverage decided, and the stored level
+// and the analytics agree with the outcome.
+void ExpectDecidedLevel(const AutoplayRun& _Run)
+{
+    ASSERT_TRUE(_Run.result.exited && _Run.result.status == 0) << _Run.result.err;
+    ASSERT_TRUE(_Run.report.is_object());
+    EXPECT_LT(_Run.report["frames"].get<int>(), std::stoi(c_FrameCap)) << "the bot ends the run itself";
+    const nlohmann::json& outcome = _Run.report["outcome"];
+    ASSERT_TRUE(outcome == "SUCCESS" || outcome == "FAILURE") << _Run.report.dump();
+    const bool success = outcome == "SUCCESS";
+
+    // Decided by the winner's rounded share reaching the default 50 %.
+    const double winner = _Run.report["scores"][success ? "player" : "enemy"].get<double>();
+    EXPECT_GE(std::nearbyint(winner * 100.0), 50.0) << _Run.report["scores"].dump();
+    EXPECT_GT(_Run.report["shots"]["player"].get<int>(), 0);
+    EXPECT_GT(_Run.report["shots"]["enemy"].get<int>(), 0);
+
+    // Menu, play, the end; the end screen is up for two seconds before the run ends.
+    const nlohmann::json& phases = _Run.report["phases"];
+    ASSERT_GE(phases.size(), 3u);
+    EXPECT_EQ(phases[1]["new"], "GAME");
+    EXPECT_EQ(phases.back()["new"], outcome);
+    EXPECT_GE(_Run.report["frames"].get<int>() - phases.back()["frame"].get<int>(), 120);
+
+    EXPECT_EQ(_Run.prefs.value("Level", 1), success ? 2 : 1) << _Run.prefs.dump();
+    ASSERT_EQ(_Run.analytics.size(), 2u);
+    EXPECT_EQ(_Run.analytics[0], (nlohmann::json{{"name", "Level_1"}, {"status", "START"}}));
+    EXPECT_EQ(_Run.analytics[1], (nlohmann::json{{"name", "Level_1"}, {"status", success ? "COMPLETE" : "FAIL"}}));
+}
+} // namespace
+
+TEST(AutoplayTest, ABotThatAimsWellWinsTheFirstLevelAndTheLevelIsRaised)
+{
+    e2e::TempDir dir;
+    const AutoplayRun run = Autoplay(dir, "7");
+    ExpectDecidedLevel(run);
+    EXPECT_EQ(run.report["outcome"], "SUCCESS");
+    const double seconds = (run.report["phases"].back()["frame"].get<int>() - run.report["phases"][1]["frame"].get<int>()) / 60.0;
+    EXPECT_GE(seconds, 20.0) << "a level is a contest, not a few shots";
+}
+
+TEST(AutoplayTest, ALostLevelKeepsTheStoredLevel)
+{
+    // The same game with an enemy that fires ten times as often: the bot loses.
+    e2e::TempDir dir;
+    const std::filesystem::path assets = dir.Path() / "assets";
+    std::filesystem::copy(std::filesystem::path(PA_SOURCE_DIR) / "assets", assets, std::filesystem::copy_options::recursive);
+    nlohmann::json enemy = nlohmann::json::parse(e2e::ReadFile(assets / "templates" / "Enemy.json"));
+    enemy["components"][0]["m_FireRate"] = enemy["components"][0]["m_FireRate"].get<double>() / 10.0;
+    std::ofstream(assets / "templates" / "Enemy.json") << enemy.dump();
+
+    const AutoplayRun run = Autoplay(dir, "7", {"--assets", assets.string()});
+    ExpectDecidedLevel(run);
+    EXPECT_EQ(run.report["outcome"], "FAILURE");
+}
