@@ -25,6 +25,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,14 +145,27 @@ void BM_SplatBatch(benchmark::State& _State)
         batches.push_back(bench.Splats(target, _State.range(2) != 0, seed));
     size_t next = 0;
     double texels = 0.0;
+    // Where the time goes: recording and handing the work over (CPU), then waiting for the
+    // rasteriser to finish it.
+    double submit = 0.0;
+    double finish = 0.0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : _State)
     {
         target.m_Splats = batches[next++ % batches.size()];
+        const Clock::time_point start = Clock::now();
         target.Update();
+        glFlush();
+        const Clock::time_point flushed = Clock::now();
         glFinish();
+        submit += std::chrono::duration<double, std::milli>(flushed - start).count();
+        finish += std::chrono::duration<double, std::milli>(Clock::now() - flushed).count();
         texels += target.GetLastBatchTexels();
     }
-    _State.counters["texels"] = benchmark::Counter(texels / static_cast<double>(_State.iterations()));
+    const double iterations = static_cast<double>(_State.iterations());
+    _State.counters["texels"] = benchmark::Counter(texels / iterations);
+    _State.counters["submit_ms"] = benchmark::Counter(submit / iterations);
+    _State.counters["finish_ms"] = benchmark::Counter(finish / iterations);
 }
 
 void BatchArguments(benchmark::internal::Benchmark* _B)
