@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -253,6 +254,24 @@ TEST_F(GameManagerTest, AnEmptyLevelListIsReportedAndPlaysNothing)
     SetShares(0.9f, 0.0f);
     scene.RunFrames(2);
     EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), GamePhase::GAME);
+}
+
+TEST_F(GameManagerTest, ALevelWithoutALapTimeOrACoverPercentageFallsBackAndSaysSo)
+{
+    m_Kit.WriteLevel({.name = "Broken", .duration = 0.0f, .coverPercent = -5.0f});
+    engine::LogCapture log;
+    engine_test::TestScene scene(m_Kit.Scene({.levels = {"Broken"}}));
+    Load(scene);
+    EXPECT_TRUE(log.Contains("Level Broken: m_CameraDuration must be positive; using 20"));
+    EXPECT_TRUE(log.Contains("Level Broken: m_LevelCoverPercent must be positive; using 50"));
+    EXPECT_FLOAT_EQ(game::MainCamera::Instance()->GetDuration(), 20.0f);
+    EXPECT_FLOAT_EQ(game::Enemy::Instance()->m_Duration, 20.0f);
+    // A zero percentage would end every level on its first frame.
+    Play();
+    SetShares(0.1f, 0.1f);
+    scene.RunFrames(2);
+    EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), GamePhase::GAME);
+    EXPECT_TRUE(std::isfinite(game::MainCamera::Instance()->GetTransform().GetPosition().x));
 }
 
 TEST(SaveManagerTest, StoredLevelDefaultsToOneAndRisesByOne)
