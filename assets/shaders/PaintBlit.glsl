@@ -122,12 +122,14 @@ void main()
 
 // Pass 3: paint texture to the 256 x 256 coverage image. A covered texel counts for the
 // strongest of its channels when that one is above one half, so no texel counts twice and texels
-// off the surface (extended or empty) never count. Larger textures average their blocks.
+// off the surface (extended or empty) never count. Larger textures average their blocks. Which
+// texels are surface comes from _SurfaceTex, pass 4's mask of the baked world positions, which
+// is a quarter of their size to read.
 #pass 3
 #fragment
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _WorldPosTex;
+uniform sampler2D _SurfaceTex;
 out vec4 o_Color;
 void main()
 {
@@ -141,7 +143,7 @@ void main()
         for (int x = 0; x < block; ++x)
         {
             ivec2 at = base + ivec2(x, y);
-            if (texelFetch(_WorldPosTex, at, 0).a <= c_Covered)
+            if (texelFetch(_SurfaceTex, at, 0).a < 0.5)
                 continue;
             vec4 paint = texelFetch(_MainTex, at, 0);
             int channel = 0;

@@ -160,6 +160,7 @@ void PaintTarget::CreateTextures()
     splatTexAlt = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     worldPosTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA32F);
     worldPosTexTemp = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA32F);
+    m_SurfaceMask = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     if (!paintRenderer)
         return;
     const glm::vec4 sizeVector(static_cast<float>(size), static_cast<float>(size), 0.0f, 0.0f);
@@ -215,9 +216,11 @@ void PaintTarget::RenderTextures()
     paintBlitMaterial->SetVector("_SplatTexSize", glm::vec4(size, size, 0.0f, 0.0f));
     engine::Graphics::Blit(worldPosTex.get(), worldPosTexTemp.get(), *paintBlitMaterial, 2);
     engine::Graphics::Blit(worldPosTexTemp.get(), worldPosTex.get(), *paintBlitMaterial, 2);
-    // The coverage pass reads which texels are surface from here, even before the first batch.
     paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
     m_Tiles.Measure(*worldPosTex, *paintBlitMaterial);
+    // The coverage pass reads which texels are surface from this mask.
+    engine::Graphics::Blit(worldPosTex.get(), m_SurfaceMask.get(), *paintBlitMaterial, 4);
+    paintBlitMaterial->SetTexture("_SurfaceTex", m_SurfaceMask);
 
     engine::MeshRenderer* renderer = paintRenderer.Get();
     engine::Material* first = renderer ? renderer->GetMaterial() : nullptr;

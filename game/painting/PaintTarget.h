@@ -156,6 +156,8 @@ private:
     static void ReleaseScratchTextures();
 
     glm::mat4 m_BakedMatrix{0.0f};
+    // Alpha 1 at the texels the surface covers (pass 4 of the bake), for the coverage pass.
+    std::shared_ptr<engine::RenderTexture> m_SurfaceMask;
     SplatTiles m_Tiles;
     int m_LastBatchTexels = 0;
 };
