@@ -209,7 +209,7 @@ void BM_CoverageByReadBack(benchmark::State& _State)
     PaintTarget& target = bench.Target(static_cast<int>(_State.range(0)));
     target.m_Splats = bench.Splats(target, true, 3);
     target.Update();
-    std::vector<bool> covered;
+    std::vector<uint8_t> covered;
     for (const glm::vec4& texel : target.worldPosTex->ReadTexels())
         covered.push_back(texel.a > 0.75f);
     for (auto _ : _State)
