@@ -86,10 +86,13 @@ void PaintTarget::PaintRaycast(const engine::Ray& _Ray, Brush& _Brush, bool _Mul
             PaintObject(target, hit->point, hit->normal, _Brush);
         return;
     }
+    // Colliders the sweep overlaps where it starts (always the one hit) come back facing back along
+    // the ray, not along their surface; a volume turned that way meets the surface edge-on and
+    // smears its splat into long straight bands. They take the hit's surface normal.
     for (const engine::RaycastHit& swept :
          engine::Physics::SphereCastAll(hit->point, _Brush.splatScale, _Ray.direction))
         if (PaintTarget* target = TargetOf(swept.collider.Get()))
-            PaintObject(target, hit->point, swept.normal, _Brush);
+            PaintObject(target, hit->point, swept.distance > 0.0f ? swept.normal : hit->normal, _Brush);
 }
 
 void PaintTarget::PaintRay(const engine::Ray& _Ray, Brush& _Brush)

@@ -215,6 +215,23 @@ TEST_F(PaintApplicationTest, PaintLinePaintsWhatTheRayMeetsBeyondItsEnd)
     EXPECT_EQ(wall.m_Splats.size(), 1u);
 }
 
+TEST_F(PaintApplicationTest, ASlantedRayOrientsTheVolumeAlongTheSurfaceNotTheRay)
+{
+    // A floor, and a wall standing on it within the sweep's radius of the hit.
+    PaintTarget& floor = MakeSquare("Floor");
+    PaintTarget& wall = MakeSquare("Wall", {0, 0, 1}, {-90, 0, 0});
+    RunFrames(1);
+    Brush brush;
+    brush.splatScale = 2.0f;
+    PaintTarget::PaintRay(engine::Ray{{0, 4, -4}, glm::normalize(glm::vec3(0, -1, 1))}, brush);
+    ASSERT_EQ(floor.m_Splats.size(), 1u);
+    const Volume onFloor = VolumeOf(floor.m_Splats.front());
+    ExpectNear(onFloor.center, {0, 0, 0}, "splat on the floor");
+    ExpectNear(glm::normalize(onFloor.y), {0, 1, 0}, "floor volume's local y");
+    ASSERT_EQ(wall.m_Splats.size(), 1u);
+    ExpectNear(glm::normalize(VolumeOf(wall.m_Splats.front()).y), {0, 1, 0}, "neighbour's volume's local y");
+}
+
 TEST_F(PaintApplicationTest, PicksReadTheColourAndChannelUnderARay)
 {
     PaintTarget& target = MakeSquare("Floor");
