@@ -27,6 +27,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include "support/BenchGLContext.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -37,28 +39,6 @@ using Velvik::PaintTarget;
 
 namespace
 {
-bool MakeContext()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("MESA_SHADER_CACHE_DIR"))
-    {
-        const std::filesystem::path cache = std::filesystem::current_path() / ".mesa-cache";
-        std::filesystem::create_directories(cache);
-        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    engine::GLContext::RequestAttributes();
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    std::string error;
-    if (!window || !engine::GLContext::Create(window, error))
-    {
-        std::fprintf(stderr, "BenchPainting: no GL context: %s %s\n", SDL_GetError(), error.c_str());
-        return false;
-    }
-    return true;
-}
-
 // Owns the coverage routine.
 class ScoreHost : public engine::Component
 {
@@ -260,7 +240,7 @@ BENCHMARK(BM_PaintObject)->Unit(benchmark::kMicrosecond);
 int main(int _Argc, char** _Argv)
 {
     engine::Log::SetQuiet(true);
-    if (!MakeContext())
+    if (!bench::MakeGLContext("BenchPainting"))
         return 1;
     benchmark::Initialize(&_Argc, _Argv);
     if (benchmark::ReportUnrecognizedArguments(_Argc, _Argv))

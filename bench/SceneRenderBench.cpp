@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include "support/BenchGLContext.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,28 +25,6 @@ using nlohmann::json;
 
 namespace
 {
-bool MakeContext()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("MESA_SHADER_CACHE_DIR"))
-    {
-        const std::filesystem::path cache = std::filesystem::current_path() / ".mesa-cache";
-        std::filesystem::create_directories(cache);
-        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    GLContext::RequestAttributes();
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    std::string error;
-    if (!window || !GLContext::Create(window, error))
-    {
-        std::fprintf(stderr, "SceneRenderBench: no GL context: %s %s\n", SDL_GetError(), error.c_str());
-        return false;
-    }
-    return true;
-}
-
 json Block(const json& _Mesh, const glm::vec3& _Position)
 {
     return {{"name", "Block"},
@@ -96,7 +76,7 @@ bool LoadArena(const json& _Scene)
 
 void BM_ArenaFrame(benchmark::State& _State)
 {
-    static const bool s_Context = MakeContext();
+    static const bool s_Context = bench::MakeGLContext("SceneRenderBench");
     if (!s_Context || !LoadArena(Arena()))
     {
         _State.SkipWithError("no GL context or arena");
