@@ -14,4 +14,9 @@ int SaveManager::GetLevel() const
 }
 
 void SaveManager::LevelUp() { engine::Prefs::SetInt(c_LevelSaveKey, GetLevel() + 1); }
+
+bool SaveManager::IsSoundOn() const { return engine::Prefs::GetInt(c_SoundSaveKey, 1) != 0; }
+void SaveManager::SetSoundOn(bool _On) { engine::Prefs::SetInt(c_SoundSaveKey, _On ? 1 : 0); }
+bool SaveManager::IsMusicOn() const { return engine::Prefs::GetInt(c_MusicSaveKey, 1) != 0; }
+void SaveManager::SetMusicOn(bool _On) { engine::Prefs::SetInt(c_MusicSaveKey, _On ? 1 : 0); }
 } // namespace game

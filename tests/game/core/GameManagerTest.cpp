@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -290,4 +291,36 @@ TEST(SaveManagerTest, StoredLevelDefaultsToOneAndRisesByOne)
     EXPECT_EQ(save.GetLevel(), 1);
     save.LevelUp();
     EXPECT_EQ(engine::Prefs::GetInt("Level"), 2);
+}
+
+TEST(SaveManagerTest, SoundAndMusicSettingsRoundTripAndAnOldFileKeepsItsLevel)
+{
+    GameSceneKit kit;
+    // A file written before the settings existed: its level stays, both settings read as on.
+    {
+        std::ofstream(engine::Prefs::FilePath()) << "{\"Level\": 4}\n";
+    }
+    engine::Prefs::Reload();
+    engine_test::TestScene scene(nlohmann::json{
+        {"objects", {{{"name", "Save"}, {"components", {{{"type", "SaveManager"}}}}}}}});
+    game::SaveManager& save = *game::SaveManager::Instance();
+    EXPECT_EQ(save.GetLevel(), 4);
+    EXPECT_TRUE(save.IsSoundOn());
+    EXPECT_TRUE(save.IsMusicOn());
+
+    struct Case
+    {
+        bool sound;
+        bool music;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}, Case{true, true}})
+    {
+        save.SetSoundOn(c.sound);
+        save.SetMusicOn(c.music);
+        // Read back from the file, as the next launch would.
+        engine::Prefs::Reload();
+        EXPECT_EQ(save.IsSoundOn(), c.sound);
+        EXPECT_EQ(save.IsMusicOn(), c.music);
+        EXPECT_EQ(save.GetLevel(), 4);
+    }
 }
