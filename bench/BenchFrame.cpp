@@ -1,0 +1,155 @@
+// What a frame of real play costs at a phone's 1080 x 1920: the game's own launch scene, the
+// autoplay bot at a fixed seed and the fixed clock, so every run plays the same stretch. Each
+// frame is forced to finish (glFinish after the present): llvmpipe defers drawing until
+// something waits on it, so an unfinished frame would hand its cost to a later one.
+//
+// Reported per run: the median and p99 of the wall time of a frame, and the CPU time of the
+// process per frame (llvmpipe's rasteriser threads included). The thread count is llvmpipe's,
+// read from LP_NUM_THREADS when the context is made: scripts/bench-frame.sh runs this at the
+// default and at four threads.
+//
+// PA_FRAME_SKIP_CANVAS (any value) leaves the canvas out, to see what it costs. PA_FRAME_ASSETS
+// reads the assets from another folder (a copy of an older tree, to compare side by side).
+#include "app/AutoplayBot.h"
+#include "app/SceneList.h"
+#include "app/Window.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/UserData.h"
+#include "engine/loop/MainLoop.h"
+#include "engine/render/GL.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/services/FileAnalyticsClient.h"
+#include "engine/services/LocalSocialClient.h"
+#include "engine/services/Services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int c_Width = 1080;
+constexpr int c_Height = 1920;
+constexpr uint32_t c_Seed = 3;
+// The menu, the first shader compiles and the first shots are left out of the figures.
+constexpr int c_WarmUpFrames = 120;
+constexpr int c_MeasuredFrames = 900;
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Percentile(std::vector<double> _Values, double _Share)
+{
+    std::sort(_Values.begin(), _Values.end());
+    const size_t at = std::min(_Values.size() - 1, static_cast<size_t>(_Share * static_cast<double>(_Values.size())));
+    return _Values[at];
+}
+
+bool SetUp(std::string& _Error)
+{
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("paint-arena-bench-frame-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine::UserData::SetFolder(data);
+    if (const char* assets = std::getenv("PA_FRAME_ASSETS"))
+        engine::AssetDatabase::SetRoot(assets);
+    engine::Prefs::Reload();
+    engine::Random::InitState(c_Seed);
+    engine::Time::SetFixedClock(true);
+    engine::Services::SetSocial(std::make_unique<engine::LocalSocialClient>());
+    engine::Services::SetAnalytics(std::make_unique<engine::FileAnalyticsClient>());
+    return app::SceneList::Install(_Error);
+}
+
+void LeaveOutParts()
+{
+    if (std::getenv("PA_FRAME_SKIP_CANVAS"))
+        engine::RenderPipeline::RemovePass("Canvas");
+}
+
+void BM_PlayFrame(benchmark::State& _State)
+{
+    std::string error;
+    app::Window window;
+    app::Window::Settings settings;
+    settings.headless = true;
+    settings.width = c_Width;
+    settings.height = c_Height;
+    if (!SetUp(error) || !window.Open(settings, error) ||
+        !engine::SceneManager::LoadSceneNow(engine::SceneManager::GetBuildList().front()))
+    {
+        _State.SkipWithError(error.empty() ? engine::SceneManager::GetError().c_str() : error.c_str());
+        return;
+    }
+    LeaveOutParts();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : _State)
+    {
+        app::AutoplayBot bot(1, c_Seed);
+        wall.clear();
+        cpu.clear();
+        for (int frame = 0; frame < c_WarmUpFrames + c_MeasuredFrames && !bot.IsDone(); ++frame)
+        {
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = CpuSeconds();
+            window.BeginFrame();
+            engine::MainLoop::RunFrame(0.0f);
+            window.Present();
+            glFinish();
+            if (frame >= c_WarmUpFrames)
+            {
+                wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                cpu.push_back((CpuSeconds() - cpuStart) * 1000.0);
+            }
+            // Outside the frame, as in the game.
+            bot.AfterFrame();
+        }
+    }
+    if (wall.empty())
+    {
+        _State.SkipWithError("the run ended before the measured frames");
+        return;
+    }
+    double cpuTotal = 0.0;
+    for (double c : cpu)
+        cpuTotal += c;
+    _State.counters["median_ms"] = Percentile(wall, 0.5);
+    _State.counters["p99_ms"] = Percentile(wall, 0.99);
+    _State.counters["cpu_ms"] = cpuTotal / static_cast<double>(cpu.size());
+    _State.counters["frames"] = static_cast<double>(wall.size());
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    _State.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
+    engine::MainLoop::Shutdown();
+}
+// One iteration is the whole stretch of play; a second would start mid-level.
+BENCHMARK(BM_PlayFrame)->Iterations(1)->Unit(benchmark::kSecond);
+} // namespace
+
+int main(int _Argc, char** _Argv)
+{
+    engine::Log::SetQuiet(true);
+    benchmark::Initialize(&_Argc, _Argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
