@@ -8,8 +8,11 @@
 // read from LP_NUM_THREADS when the context is made: scripts/bench-frame.sh runs this at the
 // default and at four threads.
 //
-// PA_FRAME_SKIP_CANVAS (any value) leaves the canvas out, to see what it costs. PA_FRAME_ASSETS
-// reads the assets from another folder (a copy of an older tree, to compare side by side).
+// PA_FRAME_SKIP_SKY, PA_FRAME_SKIP_MESHES, PA_FRAME_SKIP_CANVAS (any value) leave that part of
+// every frame out, to see what it costs. PA_FRAME_PROFILE (any value) reports the median time
+// per frame of each part of the render step, each finished on its own (see FrameProfiler): the
+// waits slow the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads
+// the assets from another folder (a copy of an older tree, to compare side by side).
 #include "app/AutoplayBot.h"
 #include "app/SceneList.h"
 #include "app/Window.h"
@@ -21,6 +24,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
 #include "engine/loop/MainLoop.h"
+#include "engine/render/ForwardRenderer.h"
+#include "engine/render/FrameProfiler.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/services/FileAnalyticsClient.h"
@@ -34,6 +39,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -84,6 +90,9 @@ void LeaveOutParts()
 {
     if (std::getenv("PA_FRAME_SKIP_CANVAS"))
         engine::RenderPipeline::RemovePass("Canvas");
+    engine::ForwardRenderer::SetSkipped(std::getenv("PA_FRAME_SKIP_SKY") != nullptr,
+                                        std::getenv("PA_FRAME_SKIP_MESHES") != nullptr);
+    engine::FrameProfiler::SetEnabled(std::getenv("PA_FRAME_PROFILE") != nullptr);
 }
 
 void BM_PlayFrame(benchmark::State& _State)
@@ -103,6 +112,7 @@ void BM_PlayFrame(benchmark::State& _State)
     LeaveOutParts();
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::map<std::string, std::vector<double>> parts;
     for (auto _ : _State)
     {
         app::AutoplayBot bot(1, c_Seed);
@@ -112,12 +122,15 @@ void BM_PlayFrame(benchmark::State& _State)
         {
             const Clock::time_point start = Clock::now();
             const double cpuStart = CpuSeconds();
+            engine::FrameProfiler::Reset();
             window.BeginFrame();
             engine::MainLoop::RunFrame(0.0f);
             window.Present();
             glFinish();
             if (frame >= c_WarmUpFrames)
             {
+                for (const auto& [name, milliseconds] : engine::FrameProfiler::GetTotals())
+                    parts[name].push_back(milliseconds);
                 wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 cpu.push_back((CpuSeconds() - cpuStart) * 1000.0);
             }
@@ -137,6 +150,12 @@ void BM_PlayFrame(benchmark::State& _State)
     _State.counters["p99_ms"] = Percentile(wall, 0.99);
     _State.counters["cpu_ms"] = cpuTotal / static_cast<double>(cpu.size());
     _State.counters["frames"] = static_cast<double>(wall.size());
+    for (auto& [name, milliseconds] : parts)
+    {
+        // Parts missing from a frame cost nothing in it.
+        milliseconds.resize(wall.size(), 0.0);
+        _State.counters[name + "_ms"] = Percentile(milliseconds, 0.5);
+    }
     const char* threads = std::getenv("LP_NUM_THREADS");
     _State.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
     engine::MainLoop::Shutdown();

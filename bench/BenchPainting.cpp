@@ -25,9 +25,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "support/BenchGLContext.h"
 #include <chrono>
 #include <cstdio>
-#include "support/BenchGLContext.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -77,7 +77,8 @@ MeshArrays Sphere(int _Rings, int _Segments)
         for (int s = 0; s <= _Segments; ++s)
         {
             const float theta = glm::pi<float>() * r / _Rings, phi = glm::two_pi<float>() * s / _Segments;
-            m.positions.push_back(0.5f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
+            m.positions.push_back(
+                0.5f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
             m.uv2.push_back({static_cast<float>(s) / _Segments, static_cast<float>(r) / _Rings});
         }
     const uint32_t row = static_cast<uint32_t>(_Segments + 1);
@@ -120,7 +121,8 @@ public:
         for (int i = 0; i < 8; ++i)
         {
             engine::GameObject& o = m_Scene.CreateObject("barrel");
-            o.GetTransform().SetPosition({engine::Random::Range(-9.0f, 9.0f), 0.5f, engine::Random::Range(-9.0f, 9.0f)});
+            o.GetTransform().SetPosition(
+                {engine::Random::Range(-9.0f, 9.0f), 0.5f, engine::Random::Range(-9.0f, 9.0f)});
             o.AddComponent<engine::SphereCollider>();
         }
         for (int i = 0; i < 4; ++i)
@@ -146,7 +148,8 @@ public:
         }
         // Where splashes and bullet hits happen: over the arena, near the props.
         for (int i = 0; i < 256; ++i)
-            m_Points.push_back({engine::Random::Range(-12.0f, 12.0f), engine::Random::Range(0.3f, 2.5f), engine::Random::Range(-12.0f, 12.0f)});
+            m_Points.push_back({engine::Random::Range(-12.0f, 12.0f), engine::Random::Range(0.3f, 2.5f),
+                                engine::Random::Range(-12.0f, 12.0f)});
         engine::PhysicsWorld::Get().Sync();
     }
 
@@ -154,7 +157,8 @@ public:
     void MoveProjectiles(size_t _Step)
     {
         for (size_t i = 0; i < m_Projectiles.size(); ++i)
-            m_Projectiles[i]->SetPosition({0.0f, 5.0f - 0.01f * static_cast<float>(_Step % 300), -12.0f + static_cast<float>(i) + 0.05f * static_cast<float>(_Step % 300)});
+            m_Projectiles[i]->SetPosition({0.0f, 5.0f - 0.01f * static_cast<float>(_Step % 300),
+                                           -12.0f + static_cast<float>(i) + 0.05f * static_cast<float>(_Step % 300)});
     }
     static size_t ColliderCount() { return engine::PhysicsWorld::Get().GetColliderCount(); }
 

@@ -14,8 +14,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include "support/BenchGLContext.h"
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,8 +53,8 @@ json Arena(const json& _Extra = json::array())
                            {{"primitive", "torus"}, {"radius", 1}, {"tube", 0.3}},
                            {{"primitive", "pipe"}, {"outerRadius", 0.7}, {"innerRadius", 0.55}}};
     for (int i = 0; i < 12; ++i)
-        objects.push_back(Block(shapes[i % 8], {static_cast<float>(i % 4) * 4.0f - 6.0f, 1.0f,
-                                                static_cast<float>(i / 4) * 4.0f - 4.0f}));
+        objects.push_back(Block(
+            shapes[i % 8], {static_cast<float>(i % 4) * 4.0f - 6.0f, 1.0f, static_cast<float>(i / 4) * 4.0f - 4.0f}));
     for (const json& extra : _Extra)
         objects.push_back(extra);
     return {{"objects", objects}};
@@ -68,9 +68,8 @@ bool LoadArena(const json& _Scene)
     Time::Reset();
     Time::SetFixedClock(true);
     SceneManager::SetBuildList({"Bench"});
-    SceneManager::SetLoader([](Scene& _S, std::string& _Error) {
-        return ObjectBuilder::LoadScene(_S, g_Scene, "(bench)", _Error);
-    });
+    SceneManager::SetLoader([](Scene& _S, std::string& _Error)
+                            { return ObjectBuilder::LoadScene(_S, g_Scene, "(bench)", _Error); });
     return SceneManager::LoadSceneNow("Bench");
 }
 

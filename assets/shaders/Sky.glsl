@@ -1,39 +1,53 @@
-// The sky gradient behind cameras that clear with SKYBOX, drawn as a full-screen pass right
-// after the clear. Colours come from the scene's RenderSettings.
+// The sky gradient behind cameras that clear with SKYBOX. Pass 0 is drawn after the opaque
+// geometry at the far plane with the depth test, so only pixels nothing else covers are
+// shaded; pass 1 is the same sky drawn first, for targets without a depth buffer. Colours come
+// from the scene's RenderSettings.
 #shader Hidden/Sky
 #cull off
-#ztest always
 #zwrite off
 
 #vertex
 layout(location = 0) in vec3 a_Position;
-out vec2 v_Clip;
+uniform mat4 _SkyInverseViewProjection;
+out vec3 v_Direction;
 void main()
 {
-    v_Clip = a_Position.xy;
-    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+    // The view ray through this corner, from its points on the near and far planes. Across the
+    // screen it changes linearly, so the pixels interpolate it and only normalise.
+    vec4 nearPoint = _SkyInverseViewProjection * vec4(a_Position.xy, -1.0, 1.0);
+    vec4 farPoint = _SkyInverseViewProjection * vec4(a_Position.xy, 1.0, 1.0);
+    v_Direction = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
 }
 
 #fragment
-uniform mat4 _SkyInverseViewProjection;
 uniform vec4 _SkyTop;
 uniform vec4 _SkyHorizon;
 uniform vec4 _SkyGround;
 uniform float _SunGlow;
 uniform vec4 _LightDirection;
 uniform vec4 _LightColor;
-in vec2 v_Clip;
+in vec3 v_Direction;
 out vec4 o_Color;
 void main()
 {
-    // The view ray through this pixel, from its points on the near and far planes.
-    vec4 nearPoint = _SkyInverseViewProjection * vec4(v_Clip, -1.0, 1.0);
-    vec4 farPoint = _SkyInverseViewProjection * vec4(v_Clip, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 direction = normalize(v_Direction);
     float up = direction.y;
     vec3 color = up >= 0.0 ? mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(up, 0.6))
                            : mix(_SkyHorizon.rgb, _SkyGround.rgb, pow(min(-up * 4.0, 1.0), 0.5));
     float towardsLight = max(dot(direction, _LightDirection.xyz), 0.0) * _LightDirection.w;
-    color += _LightColor.rgb * _SunGlow * (pow(towardsLight, 64.0) * 0.8 + pow(towardsLight, 8.0) * 0.15);
+    // Powers 8 and 64 by squaring: cheaper than pow's log and exp.
+    float glow2 = towardsLight * towardsLight;
+    float glow8 = glow2 * glow2 * glow2 * glow2;
+    float glow64 = glow8 * glow8;
+    glow64 *= glow64;
+    glow64 *= glow64;
+    color += _LightColor.rgb * _SunGlow * (glow64 * 0.8 + glow8 * 0.15);
     o_Color = vec4(color, 1.0);
 }
+
+#pass 0
+#ztest lequal
+
+#pass 1
+#ztest always

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/FrameProfiler.h"
 #include "engine/render/RenderPipeline.h"
 
 namespace engine
@@ -25,10 +26,16 @@ void MainLoop::RunFrame(float _RealSeconds)
 
     // 3. Start of new components, then Update in creation order.
     if (scene)
+    {
+        FrameProfiler::Scope profile("Update");
         scene->RunStartAndUpdate();
+    }
 
     // 4. Routines after Update, so a routine sees this frame's Update results.
-    RoutineScheduler::ResumeReady();
+    {
+        FrameProfiler::Scope profile("Routines");
+        RoutineScheduler::ResumeReady();
+    }
 
     // 5. LateUpdate: followers (camera, labels) after everything moved.
     if (scene)

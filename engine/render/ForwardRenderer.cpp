@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameProfiler.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -12,18 +13,22 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 
 #include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace engine
 {
 namespace
 {
-const bool s_Installed = [] {
+const bool s_Installed = []
+{
     Camera::SetSceneDrawer(&ForwardRenderer::DrawScene);
     return true;
 }();
@@ -34,6 +39,24 @@ bool ResolveShader(Material& _Material)
     if (!_Material.GetShader())
         _Material.SetShader(Shader::Find(_Material.GetName()));
     return _Material.GetShader() != nullptr;
+}
+
+// The sky's passes: behind the geometry (depth test at the far plane), or first, over nothing.
+constexpr int c_SkyBehindPass = 0;
+constexpr int c_SkyFirstPass = 1;
+
+// Covers the screen; its corners sit at the far plane in the sky's vertex stage.
+const Mesh& SkyTriangle()
+{
+    static const std::unique_ptr<Mesh> s_Triangle = []
+    {
+        auto mesh = std::make_unique<Mesh>();
+        mesh->SetName("sky triangle");
+        mesh->SetVertices({{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {-1.0f, 3.0f, 0.0f}});
+        mesh->SetTriangles({0, 1, 2});
+        return mesh;
+    }();
+    return *s_Triangle;
 }
 } // namespace
 
@@ -77,13 +100,19 @@ void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProje
     static Material s_Sky("Hidden/Sky");
     if (!s_Sky.GetShader())
         return;
+    FrameProfiler::Scope profile("sky");
     const RenderSettings& settings = RenderSettings::GetActive();
     s_Sky.SetMatrix("_SkyInverseViewProjection", glm::inverse(_ViewProjection));
     s_Sky.SetColor("_SkyTop", settings.m_SkyTopColor);
     s_Sky.SetColor("_SkyHorizon", settings.m_SkyHorizonColor);
     s_Sky.SetColor("_SkyGround", settings.m_SkyGroundColor);
     s_Sky.SetFloat("_SunGlow", settings.m_SunGlow);
-    Graphics::Blit(nullptr, _Camera.GetTargetTexture().get(), s_Sky, 0);
+    // At the far plane with the depth test: only pixels no geometry has covered are shaded.
+    // A target without a depth buffer cannot tell, so there the sky goes first and everything
+    // is drawn over it.
+    const RenderTexture* target = _Camera.GetTargetTexture().get();
+    const int pass = target && !target->HasDepthBuffer() ? c_SkyFirstPass : c_SkyBehindPass;
+    Graphics::DrawMesh(SkyTriangle(), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
 }
 
 void ForwardRenderer::DrawScene(Camera& _Camera)
@@ -98,25 +127,61 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
     const glm::mat4 projection = _Camera.GetProjectionMatrix();
     const glm::mat4 viewProjection = projection * view;
     SetLightingGlobals(_Camera);
-    if (_Camera.m_ClearFlags == CameraClearFlags::SKYBOX)
+    const bool sky = _Camera.m_ClearFlags == CameraClearFlags::SKYBOX && !s_SkipSky;
+    const RenderTexture* target = _Camera.GetTargetTexture().get();
+    const bool skyFirst = target && !target->HasDepthBuffer();
+    if (sky && skyFirst)
         DrawSky(_Camera, viewProjection);
 
+    // Opaque draws nearest first, so the depth test spares the pixels hidden behind them; blended
+    // ones after the sky, farthest first, so each blends over what lies behind it.
+    const glm::vec3 eye = _Camera.GetTransform().GetPosition();
+    std::vector<Draw> opaque;
+    std::vector<Draw> blended;
     for (MeshRenderer* renderer : scene->FindComponents<MeshRenderer>())
     {
-        if (!renderer->IsEnabled() || !_Camera.m_CullingMask.Contains(renderer->GetGameObject().GetLayer()))
+        if (s_SkipMeshes || !renderer->IsEnabled() ||
+            !_Camera.m_CullingMask.Contains(renderer->GetGameObject().GetLayer()))
             continue;
         const Mesh* mesh = renderer->GetMesh();
-        if (!mesh || !IsVisible(renderer->GetBounds(), viewProjection))
+        if (!mesh)
             continue;
-        const glm::mat4& objectToWorld = renderer->GetTransform().GetLocalToWorldMatrix();
+        const Bounds bounds = renderer->GetBounds();
+        if (!IsVisible(bounds, viewProjection))
+            continue;
+        const glm::vec3 offset = bounds.center - eye;
+        const float distance = glm::dot(offset, offset);
         const auto& materials = renderer->GetSharedMaterials();
         const int count = std::min(static_cast<int>(materials.size()), mesh->GetSubMeshCount());
         for (int subMesh = 0; subMesh < count; ++subMesh)
-            if (Material* material = materials[static_cast<size_t>(subMesh)].get(); material && ResolveShader(*material))
-                Graphics::DrawMesh(*mesh, objectToWorld, *material, subMesh, 0, view, projection);
+            if (Material* material = materials[static_cast<size_t>(subMesh)].get();
+                material && ResolveShader(*material))
+            {
+                const Shader::Pass* pass = material->GetShader()->GetPass(0);
+                const bool blends = pass && pass->state.blend;
+                (blends ? blended : opaque).push_back({distance, renderer, mesh, material, subMesh});
+            }
         ++s_LastDrawn;
     }
-
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Draw& _A, const Draw& _B) { return _A.distance < _B.distance; });
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Draw& _A, const Draw& _B) { return _A.distance > _B.distance; });
+    {
+        FrameProfiler::Scope profile("opaque meshes");
+        for (const Draw& draw : opaque)
+            Graphics::DrawMesh(*draw.mesh, draw.renderer->GetTransform().GetLocalToWorldMatrix(), *draw.material,
+                               draw.subMesh, 0, view, projection);
+    }
+    if (sky && !skyFirst)
+        DrawSky(_Camera, viewProjection);
+    {
+        FrameProfiler::Scope profile("blended meshes");
+        for (const Draw& draw : blended)
+            Graphics::DrawMesh(*draw.mesh, draw.renderer->GetTransform().GetLocalToWorldMatrix(), *draw.material,
+                               draw.subMesh, 0, view, projection);
+    }
+    FrameProfiler::Scope profile("particles");
     ParticleSystem::DrawAll(_Camera, *scene, view, projection);
 }
 } // namespace engine

@@ -5,14 +5,18 @@
 namespace engine
 {
 class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
 struct Bounds;
 
 // Draws the scene for a camera: installed as the cameras' scene drawer at start-up. For an
-// enabled camera on an active object it sets the lighting globals (see Standard.glsl), paints
-// the sky when the camera clears with SKYBOX, draws every enabled MeshRenderer on an active
-// object whose layer is in the camera's culling mask and whose bounds meet the view, then the
-// particle systems. A disabled camera draws nothing of the scene: rendering it only clears its
-// target and runs its command lists.
+// enabled camera on an active object it sets the lighting globals (see Standard.glsl), then
+// draws every enabled MeshRenderer on an active object whose layer is in the camera's culling
+// mask and whose bounds meet the view: the opaque ones nearest first, then the sky (when the
+// camera clears with SKYBOX) only where they left the far plane, then the blended ones farthest
+// first, then the particle systems. A disabled camera draws nothing of the scene: rendering it
+// only clears its target and runs its command lists.
 class ForwardRenderer
 {
 public:
@@ -27,9 +31,27 @@ public:
     // False when the box lies wholly outside the view of this view-projection matrix.
     static bool IsVisible(const Bounds& _Bounds, const glm::mat4& _ViewProjection);
 
+    // Profiling aids (bench/BenchFrame): leave the sky or the meshes out of every frame.
+    static void SetSkipped(bool _Sky, bool _Meshes)
+    {
+        s_SkipSky = _Sky;
+        s_SkipMeshes = _Meshes;
+    }
+
 private:
+    struct Draw
+    {
+        float distance;
+        const MeshRenderer* renderer;
+        const Mesh* mesh;
+        const Material* material;
+        int subMesh;
+    };
+
     static void DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
 
     static inline int s_LastDrawn = 0;
+    static inline bool s_SkipSky = false;
+    static inline bool s_SkipMeshes = false;
 };
 } // namespace engine

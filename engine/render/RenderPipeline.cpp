@@ -1,6 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/FrameProfiler.h"
 #include "engine/render/GLContext.h"
 
 #include <algorithm>
@@ -28,8 +29,8 @@ void RenderPipeline::AddPass(const std::string& _Name, int _Order, std::function
 {
     RemovePass(_Name);
     std::vector<Pass>& passes = Passes();
-    const auto at = std::upper_bound(passes.begin(), passes.end(), _Order,
-                                     [](int _O, const Pass& _P) { return _O < _P.order; });
+    const auto at =
+        std::upper_bound(passes.begin(), passes.end(), _Order, [](int _O, const Pass& _P) { return _O < _P.order; });
     passes.insert(at, Pass{_Name, _Order, std::move(_Run)});
 }
 
@@ -54,7 +55,10 @@ void RenderPipeline::RenderFrame()
     const std::vector<Pass> passes = Passes();
     for (const Pass& pass : passes)
         if (pass.run)
+        {
+            FrameProfiler::Scope profile(pass.name.c_str());
             pass.run();
+        }
 }
 
 void RenderPipeline::RenderCameras()
