@@ -31,6 +31,7 @@ void Camera::DeclareFields(Fields<Camera>& _F)
         .Add("m_OrthographicSize", &Camera::m_OrthographicSize)
         .Add("m_NearClipPlane", &Camera::m_NearClipPlane)
         .Add("m_FarClipPlane", &Camera::m_FarClipPlane)
+        .Add("m_LensShift", &Camera::m_LensShift)
         .Add("m_ClearFlags", &Camera::m_ClearFlags)
         .Add("m_BackgroundColor", &Camera::m_BackgroundColor)
         .Add("m_CullingMask", &Camera::m_CullingMask)
@@ -44,8 +45,14 @@ std::function<void(Camera&)>& Camera::SceneDrawer()
     return s_Drawer;
 }
 
-int Camera::GetPixelWidth() const { return m_TargetTexture ? m_TargetTexture->GetWidth() : Screen::GetWidth(); }
-int Camera::GetPixelHeight() const { return m_TargetTexture ? m_TargetTexture->GetHeight() : Screen::GetHeight(); }
+int Camera::GetPixelWidth() const
+{
+    return m_TargetTexture ? m_TargetTexture->GetWidth() : Screen::GetWidth();
+}
+int Camera::GetPixelHeight() const
+{
+    return m_TargetTexture ? m_TargetTexture->GetHeight() : Screen::GetHeight();
+}
 
 float Camera::GetAspect() const
 {
@@ -74,10 +81,22 @@ glm::mat4 Camera::GetWorldToCameraMatrix() const
 glm::mat4 Camera::GetProjectionMatrix() const
 {
     const float aspect = GetAspect();
+    glm::mat4 projection;
     if (m_Orthographic)
-        return glm::ortho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize,
-                          m_OrthographicSize, m_NearClipPlane, m_FarClipPlane);
-    return glm::perspective(glm::radians(m_FieldOfView), aspect, m_NearClipPlane, m_FarClipPlane);
+    {
+        projection = glm::ortho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize,
+                                m_OrthographicSize, m_NearClipPlane, m_FarClipPlane);
+        projection[3][0] -= 2.0f * m_LensShift.x;
+        projection[3][1] -= 2.0f * m_LensShift.y;
+    }
+    else
+    {
+        projection = glm::perspective(glm::radians(m_FieldOfView), aspect, m_NearClipPlane, m_FarClipPlane);
+        // Divided by the depth with the rest: the same shift of the picture at every depth.
+        projection[2][0] = 2.0f * m_LensShift.x;
+        projection[2][1] = 2.0f * m_LensShift.y;
+    }
+    return projection;
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& _Pixels) const
@@ -91,8 +110,9 @@ Ray Camera::ScreenPointToRay(const glm::vec2& _Pixels) const
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& _Point) const
 {
-    const glm::vec2 ndc(_Point.x / static_cast<float>(GetPixelWidth()) * 2.0f - 1.0f,
-                        _Point.y / static_cast<float>(GetPixelHeight()) * 2.0f - 1.0f);
+    const glm::vec2 ndc = glm::vec2(_Point.x / static_cast<float>(GetPixelWidth()) * 2.0f - 1.0f,
+                                    _Point.y / static_cast<float>(GetPixelHeight()) * 2.0f - 1.0f) +
+                          2.0f * m_LensShift;
     const float distance = _Point.z;
     glm::vec3 view;
     if (m_Orthographic)

@@ -52,6 +52,9 @@ public:
     float m_OrthographicSize = 5.0f;
     float m_NearClipPlane = 0.3f;
     float m_FarClipPlane = 1000.0f;
+    // Moves the view off its axis, in fractions of its width and height (0.1 in y: the picture
+    // shows what lay a tenth of its height higher), while the camera still faces where it faces.
+    glm::vec2 m_LensShift{0.0f, 0.0f};
     CameraClearFlags m_ClearFlags = CameraClearFlags::SOLID_COLOR;
     glm::vec4 m_BackgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     LayerMask m_CullingMask;

@@ -4,12 +4,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/core/FSMManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
+
+#include <cmath>
 
 ENGINE_REGISTER_COMPONENT(game::MainCamera, "MainCamera")
 
@@ -19,7 +22,8 @@ void MainCamera::DeclareFields(engine::Fields<MainCamera>& _F)
 {
     _F.Add("m_GameHeight", &MainCamera::m_GameHeight)
         .Add("m_EndHeight", &MainCamera::m_EndHeight)
-        .Add("m_EndDistance", &MainCamera::m_EndDistance);
+        .Add("m_EndDistance", &MainCamera::m_EndDistance)
+        .Add("m_ReferenceAspect", &MainCamera::m_ReferenceAspect);
 }
 
 void MainCamera::RegisterData(engine::GameObject* _Center, float _Dist, float _Duration)
@@ -29,19 +33,66 @@ void MainCamera::RegisterData(engine::GameObject* _Center, float _Dist, float _D
     m_Duration = _Duration;
 }
 
+void MainCamera::RegisterFraming(float _Height, float _FieldOfView, float _LensShift)
+{
+    if (_Height > 0.0f)
+        m_GameHeight = _Height;
+    if (_FieldOfView > 0.0f)
+        m_FieldOfView = _FieldOfView;
+    m_LensShift = _LensShift;
+    ApplyFraming();
+}
+
+float MainCamera::FitFieldOfView(float _FieldOfView, float _ReferenceAspect, float _Aspect)
+{
+    if (_Aspect <= 0.0f || _ReferenceAspect <= 0.0f || _Aspect >= _ReferenceAspect)
+        return _FieldOfView;
+    const float halfTan = std::tan(glm::radians(_FieldOfView) * 0.5f) * _ReferenceAspect / _Aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
+float MainCamera::FitLensShift(float _LensShift, float _ReferenceAspect, float _Aspect)
+{
+    if (_Aspect <= 0.0f || _ReferenceAspect <= 0.0f || _Aspect >= _ReferenceAspect)
+        return _LensShift;
+    // The same width shows the picture at the same scale, so the same offset in pixels is a
+    // smaller share of the taller view.
+    return _LensShift * _Aspect / _ReferenceAspect;
+}
+
+void MainCamera::ApplyFraming()
+{
+    if (m_FieldOfView <= 0.0f)
+        return;
+    engine::Camera* camera = GetGameObject().GetComponent<engine::Camera>();
+    if (!camera)
+        return;
+    const float aspect = camera->GetAspect();
+    camera->m_FieldOfView = FitFieldOfView(m_FieldOfView, m_ReferenceAspect, aspect);
+    camera->m_LensShift.y = FitLensShift(m_LensShift, m_ReferenceAspect, aspect);
+}
+
 void MainCamera::Awake()
 {
     m_FSMManager = FSMManager::Instance();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
-        [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
+    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _Old, GamePhase _New)
+                                                            { OnGamePhaseChanged(_Old, _New); });
 }
 
-void MainCamera::OnDestroySpecific() { FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken); }
+void MainCamera::OnDestroySpecific()
+{
+    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+}
 
-void MainCamera::Start() { StartRoutine(RotateCoroutine()); }
+void MainCamera::Start()
+{
+    StartRoutine(RotateCoroutine());
+}
 
 void MainCamera::Update()
 {
+    // Every frame: the screen may have turned or been resized since the level registered.
+    ApplyFraming();
     if (!m_FSMManager)
         return;
     switch (m_FSMManager->CurrentPhase())

@@ -16,6 +16,9 @@ void Level::DeclareFields(engine::Fields<Level>& _F)
         .Add("m_LevelCenter", &Level::m_LevelCenter)
         .Add("m_CameraDist", &Level::m_CameraDist)
         .Add("m_CameraDuration", &Level::m_CameraDuration)
+        .Add("m_CameraHeight", &Level::m_CameraHeight)
+        .Add("m_CameraFieldOfView", &Level::m_CameraFieldOfView)
+        .Add("m_CameraLensShift", &Level::m_CameraLensShift)
         .Add("m_LevelCoverPercent", &Level::m_LevelCoverPercent);
 }
 
@@ -35,7 +38,10 @@ void Level::Awake()
         m_LevelCoverPercent = 50.0f;
     }
     if (MainCamera* camera = MainCamera::Instance())
+    {
         camera->RegisterData(center, m_CameraDist, m_CameraDuration);
+        camera->RegisterFraming(m_CameraHeight, m_CameraFieldOfView, m_CameraLensShift);
+    }
     if (Enemy* enemy = Enemy::Instance())
         enemy->RegisterData(center ? &center->GetTransform() : nullptr, m_CameraDist, m_CameraDuration, m_ShootRadius);
 }

@@ -23,6 +23,13 @@ public:
     engine::Ref<engine::GameObject> m_LevelCenter;
     float m_CameraDist = 20.0f;
     float m_CameraDuration = 20.0f;
+    // The camera's framing of this arena: its height while playing, its vertical field of view on
+    // a 9:16 portrait screen (degrees) and a vertical lens shift there (a fraction of the view's
+    // height, positive to show more above), so the arena fills the space between the HUD and the
+    // weapon buttons. Zero height or field of view keeps the camera's own.
+    float m_CameraHeight = 0.0f;
+    float m_CameraFieldOfView = 0.0f;
+    float m_CameraLensShift = 0.0f;
     float m_LevelCoverPercent = 50.0f;
 
     void Awake() override;

@@ -36,11 +36,12 @@ protected:
     {
         json component = _Fields;
         component["type"] = "Camera";
-        json object = {{"name", "Cam"},
-                       {"tag", "MainCamera"},
-                       {"transform",
-                        {{"position", {_Position.x, _Position.y, _Position.z}}, {"rotation", {_Euler.x, _Euler.y, _Euler.z}}}},
-                       {"components", json::array({component})}};
+        json object = {
+            {"name", "Cam"},
+            {"tag", "MainCamera"},
+            {"transform",
+             {{"position", {_Position.x, _Position.y, _Position.z}}, {"rotation", {_Euler.x, _Euler.y, _Euler.z}}}},
+            {"components", json::array({component})}};
         // The old scene goes first: a test scene unloads the active scene when it ends.
         m_Scene.reset();
         m_Scene = std::make_unique<engine_test::TestScene>(json{{"objects", json::array({object})}});
@@ -81,26 +82,49 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip)
 {
     const glm::vec3 points[] = {{0, 0, 10}, {3, -2, 7}, {-4, 5, 30}, {0.5f, 0.25f, 1.5f}};
     for (bool orthographic : {false, true})
-    {
-        Camera& camera = Load({{"m_Orthographic", orthographic}, {"m_OrthographicSize", 6}}, {2, 1, -3}, {10, -25, 5});
-        for (const glm::vec3& local : points)
+        for (const glm::vec2 shift : {glm::vec2(0.0f), glm::vec2(0.1f, -0.2f)})
         {
-            const glm::vec3 world = camera.GetTransform().TransformPoint(local);
-            const glm::vec3 screen = camera.WorldToScreenPoint(world);
-            EXPECT_NEAR(screen.z, local.z, 1e-4f);
-            ExpectNear(camera.ScreenToWorldPoint(screen), world, 1e-3f, orthographic ? "ortho" : "perspective");
-            // The ray through that pixel passes through the point.
-            const Ray ray = camera.ScreenPointToRay(glm::vec2(screen));
-            const float along = glm::dot(world - ray.origin, ray.direction);
-            ExpectNear(ray.GetPoint(along), world, 2e-3f, "ray");
+            SCOPED_TRACE(shift.y);
+            Camera& camera =
+                Load({{"m_Orthographic", orthographic}, {"m_OrthographicSize", 6}, {"m_LensShift", {shift.x, shift.y}}},
+                     {2, 1, -3}, {10, -25, 5});
+            for (const glm::vec3& local : points)
+            {
+                const glm::vec3 world = camera.GetTransform().TransformPoint(local);
+                const glm::vec3 screen = camera.WorldToScreenPoint(world);
+                EXPECT_NEAR(screen.z, local.z, 1e-4f);
+                ExpectNear(camera.ScreenToWorldPoint(screen), world, 1e-3f, orthographic ? "ortho" : "perspective");
+                // The ray through that pixel passes through the point.
+                const Ray ray = camera.ScreenPointToRay(glm::vec2(screen));
+                const float along = glm::dot(world - ray.origin, ray.direction);
+                ExpectNear(ray.GetPoint(along), world, 2e-3f, "ray");
+            }
         }
+}
+
+TEST_F(CameraTest, LensShiftMovesThePictureButNotTheForwardAxis)
+{
+    for (bool orthographic : {false, true})
+    {
+        Camera& camera =
+            Load({{"m_Orthographic", orthographic}, {"m_LensShift", {0.25, -0.1}}}, {1, 2, 3}, {20, 35, 0});
+        const Transform& transform = camera.GetTransform();
+        // What lies ahead shows a quarter of the width left of the centre and a tenth of the
+        // height above it, at every depth.
+        for (float depth : {2.0f, 40.0f})
+        {
+            const glm::vec3 ahead = camera.WorldToScreenPoint(transform.GetPosition() + transform.Forward() * depth);
+            EXPECT_NEAR(ahead.x, 540.0f - 0.25f * 1080.0f, 0.05f);
+            EXPECT_NEAR(ahead.y, 960.0f + 0.1f * 1920.0f, 0.05f);
+        }
+        EXPECT_NEAR(glm::dot(camera.ScreenPointToRay({270.0f, 1152.0f}).direction, transform.Forward()), 1.0f, 1e-5f);
     }
 }
 
 TEST_F(CameraTest, OrthographicRaysAreParallelAndSpanTheHalfHeight)
 {
-    Camera& camera = Load({{"m_Orthographic", true}, {"m_OrthographicSize", 4}, {"m_NearClipPlane", 0}}, {0, 0, 0},
-                          {0, 90, 0});
+    Camera& camera =
+        Load({{"m_Orthographic", true}, {"m_OrthographicSize", 4}, {"m_NearClipPlane", 0}}, {0, 0, 0}, {0, 90, 0});
     const Ray corner = camera.ScreenPointToRay({0.0f, 0.0f});
     const Ray top = camera.ScreenPointToRay({540.0f, 1920.0f});
     ExpectNear(corner.direction, top.direction, 1e-6f, "parallel");
@@ -127,12 +151,11 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject)
     auto cameraObject = [](const char* _Name, const char* _Tag, bool _Active) {
         return json{{"name", _Name}, {"tag", _Tag}, {"active", _Active}, {"components", {{{"type", "Camera"}}}}};
     };
-    engine_test::TestScene scene(json{{"objects",
-                                       {cameraObject("Untagged", "Untagged", true),
-                                        cameraObject("Inactive", "MainCamera", false),
-                                        cameraObject("Disabled", "MainCamera", true),
-                                        cameraObject("Main", "MainCamera", true),
-                                        cameraObject("Second", "MainCamera", true)}}});
+    engine_test::TestScene scene(
+        json{{"objects",
+              {cameraObject("Untagged", "Untagged", true), cameraObject("Inactive", "MainCamera", false),
+               cameraObject("Disabled", "MainCamera", true), cameraObject("Main", "MainCamera", true),
+               cameraObject("Second", "MainCamera", true)}}});
     ASSERT_TRUE(scene.Loaded()) << scene.Error();
     scene.Get().Find("Disabled")->GetComponent<Camera>()->SetEnabled(false);
     Camera* main = scene.Get().Find("Main")->GetComponent<Camera>();
