@@ -20,6 +20,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Texture2D.h"
+#include "game/painting/PaintScoreBoard.h"
 #include "game/painting/PaintTarget.h"
 
 #include <SDL.h>
@@ -174,7 +175,7 @@ void BM_CoverageRefresh(benchmark::State& _State)
     }
     for (auto _ : _State)
     {
-        PaintTarget::s_RefreshQueue.emplace_back(&target);
+        Velvik::PaintScoreBoard::Get(bench.scene).Enqueue(target);
         engine::Time::BeginFrame(1.0f / 60.0f);
         engine::RoutineScheduler::ResumeReady();
     }

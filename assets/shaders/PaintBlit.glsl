@@ -120,27 +120,25 @@ void main()
     o_Color = best.a > c_Reached ? vec4(best.xyz, 0.5) : vec4(0.0);
 }
 
-// Pass 3: paint texture to the 256 x 256 coverage image. A covered texel counts for the
-// strongest of its channels when that one is above one half, so no texel counts twice and texels
-// off the surface (extended or empty) never count. Larger textures average their blocks. Which
-// texels are surface comes from _SurfaceTex, pass 4's mask of the baked world positions, which
-// is a quarter of their size to read.
+// Pass 3: paint texture to the coverage count image. Each output texel counts, over its
+// _CountBlock x _CountBlock block of the paint texture, the covered texels by the strongest of
+// their channels when that one is above one half: so no texel counts twice, and texels off the
+// surface (extended or empty) never count. Counts, not averages, in a float target: the sums of
+// pass 5 stay exact. Which texels are surface comes from _SurfaceTex, pass 4's mask of the baked
+// world positions.
 #pass 3
 #fragment
 uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SurfaceTex;
+uniform int _CountBlock;
 out vec4 o_Color;
 void main()
 {
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    int size = int(_MainTex_TexelSize.z);
-    int block = max(size / 256, 1);
-    ivec2 base = size >= 256 ? texel * block : (texel * size) / 256;
+    ivec2 base = ivec2(gl_FragCoord.xy) * _CountBlock;
     vec4 sum = vec4(0.0);
-    for (int y = 0; y < block; ++y)
+    for (int y = 0; y < _CountBlock; ++y)
     {
-        for (int x = 0; x < block; ++x)
+        for (int x = 0; x < _CountBlock; ++x)
         {
             ivec2 at = base + ivec2(x, y);
             if (texelFetch(_SurfaceTex, at, 0).a < 0.5)
@@ -155,7 +153,23 @@ void main()
                 sum[channel] += 1.0;
         }
     }
-    o_Color = sum / float(block * block);
+    o_Color = sum;
+}
+
+// Pass 5: sums _CountBlock x _CountBlock blocks of a count image (pass 3's) into a smaller one.
+#pass 5
+#fragment
+uniform sampler2D _MainTex;
+uniform int _CountBlock;
+out vec4 o_Color;
+void main()
+{
+    ivec2 base = ivec2(gl_FragCoord.xy) * _CountBlock;
+    vec4 sum = vec4(0.0);
+    for (int y = 0; y < _CountBlock; ++y)
+        for (int x = 0; x < _CountBlock; ++x)
+            sum += texelFetch(_MainTex, base + ivec2(x, y), 0);
+    o_Color = sum;
 }
 
 // Pass 4: world-position texture to the surface mask: alpha 1 exactly at covered texels.

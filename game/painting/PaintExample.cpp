@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIMethods.h"
+#include "game/painting/PaintScoreBoard.h"
 #include "game/painting/PaintTarget.h"
 
 #include <glm/trigonometric.hpp>
@@ -92,6 +93,6 @@ void PaintExample::ClearAll()
     // Measured again, so the coverage shown drops to zero too.
     for (PaintTarget* target : GetGameObject().GetScene().FindComponents<PaintTarget>())
         if (target->validTarget)
-            PaintTarget::s_RefreshQueue.emplace_back(target);
+            PaintScoreBoard::Get(GetGameObject().GetScene()).Enqueue(*target);
 }
 } // namespace Velvik

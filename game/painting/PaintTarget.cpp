@@ -18,6 +18,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "game/painting/PaintScoreBoard.h"
 
 #include <string>
 
@@ -74,7 +75,7 @@ void PaintTarget::Start()
     // Again: a mesh collider built from the object's mesh has its shape only once it is enabled,
     // after every creation step of its file.
     ChooseTextureSize();
-    s_TargetScores[GetInstanceId()] = glm::vec4(0.0f);
+    PaintScoreBoard::Get(GetGameObject().GetScene()).Register(GetInstanceId());
     CheckValid();
     SetupPaint();
 }
@@ -91,10 +92,10 @@ void PaintTarget::Update()
     }
 }
 
-void PaintTarget::OnApplicationQuit()
+void PaintTarget::OnDestroy()
 {
-    // The GL context goes after the quit step: nothing shared may outlive it.
-    ReleaseScratchTextures();
+    if (PaintScoreBoard* board = PaintScoreBoard::Find())
+        board->Forget(GetInstanceId());
 }
 
 void PaintTarget::CheckValid()
@@ -245,15 +246,7 @@ void PaintTarget::ClearPaint()
 
 void PaintTarget::PaintSplat(const Paint& _Paint)
 {
-    bool queued = false;
-    for (const engine::Ref<PaintTarget>& waiting : s_RefreshQueue)
-        if (waiting.Get() == this)
-        {
-            queued = true;
-            break;
-        }
-    if (!queued)
-        s_RefreshQueue.emplace_back(this);
+    PaintScoreBoard::Get(GetGameObject().GetScene()).Enqueue(*this);
     m_Splats.push_back(_Paint);
 }
 
@@ -316,6 +309,9 @@ bool PaintTarget::PaintSplats()
     DrawBatch(atlas, *destination, matrices, count);
     SetOnMaterials("_SplatTex", destination);
     evenFrame = !evenFrame;
+    // A batch drawn after this target's refresh (more than ten splats waited, or one came after
+    // its own update) would otherwise count only once it is painted again.
+    PaintScoreBoard::Get(GetGameObject().GetScene()).Enqueue(*this);
     return true;
 }
 
@@ -347,14 +343,7 @@ void PaintTarget::ClearAllPaint()
         for (PaintTarget* target : scene->FindComponents<PaintTarget>(true))
             if (target->validTarget)
                 target->ClearPaint();
-    ReleaseScratchTextures();
-}
-
-void PaintTarget::ReleaseScratchTextures()
-{
-    // Tex4 is made again with the other two by the next refresh, so no GL object stays behind.
-    RT256.reset();
-    RT4.reset();
-    Tex4.reset();
+    if (PaintScoreBoard* board = PaintScoreBoard::Find())
+        board->ReleaseScratch();
 }
 } // namespace Velvik

@@ -75,23 +75,16 @@ public:
     // Draw batches over the tiles their splats can reach only (same result, less work).
     bool restrictSplatPass = true;
 
-    // Coverage per channel of every registered target, by the target's instance id (ids are
-    // never reused, unlike addresses of destroyed targets).
-    static inline std::map<uint64_t, glm::vec4> s_TargetScores;
-    // Targets painted since their last coverage refresh, in the order of their first splat.
-    static inline std::deque<engine::Ref<PaintTarget>> s_RefreshQueue;
-    // Mean of s_TargetScores: x = player (channel 0), y = enemy (channel 1).
+    // Mean coverage per channel over the scene's targets: x = player (channel 0), y = enemy
+    // (channel 1). Published by the scene's PaintScoreBoard, which owns the rest of the scoring.
     static inline glm::vec4 s_Scores{0.0f};
-    static inline std::shared_ptr<engine::RenderTexture> RT256;
-    static inline std::shared_ptr<engine::RenderTexture> RT4;
-    static inline std::shared_ptr<engine::Texture2D> Tex4;
     // The splat projector PaintObject places for each splat; goes with the scene.
     static inline engine::Ref<engine::GameObject> splatObject;
 
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     // Queues one splat and puts the target on the refresh queue.
     void PaintSplat(const Paint& _Paint);
@@ -124,6 +117,8 @@ public:
     // Measures one queued target per frame and publishes s_Scores; runs until stopped.
     static engine::Routine ScoreCoroutine();
     static void ClearScores();
+    // Nothing waits for a coverage refresh, nor for a count on the GPU.
+    static bool IsCoverageSettled();
     // Clears the paint of every target of the scene and releases the coverage scratch textures.
     static void ClearAllPaint();
 
@@ -145,15 +140,11 @@ private:
                    const std::vector<glm::mat4>& _Matrices, int _Count);
     void SetOnMaterials(const char* _Name, const std::shared_ptr<engine::RenderTexture>& _Texture);
     bool HasMoved() const;
-    // The coverage step for this target (a valid one).
-    void RefreshScore();
 
     static void PaintRaycast(const engine::Ray& _Ray, Brush& _Brush, bool _Multi);
     static void UpdatePickColors(PaintTarget& _Target, const engine::RenderTexture& _Texture);
     // The target, pick texel and first material under a ray, for the pick operations.
     static bool PickTexel(const engine::Ray& _Ray, glm::vec4& _Texel, engine::Material*& _Material);
-    static void RecomputeScores();
-    static void ReleaseScratchTextures();
 
     glm::mat4 m_BakedMatrix{0.0f};
     // Alpha 1 at the texels the surface covers (pass 4 of the bake), for the coverage pass.

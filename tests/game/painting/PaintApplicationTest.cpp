@@ -122,7 +122,7 @@ TEST_F(PaintApplicationTest, SizeTurnAndCellAreDrawnInOrderFromTheBrush)
 
     // Two splats before a draw: two records, one place in the refresh queue.
     EXPECT_EQ(target.m_Splats.size(), 2u);
-    EXPECT_EQ(PaintTarget::s_RefreshQueue.size(), 1u);
+    EXPECT_EQ(QueuedTargets(), 1u);
     ASSERT_NE(Scene().Find("splatObject"), nullptr);
 }
 
@@ -143,7 +143,7 @@ TEST_F(PaintApplicationTest, MissingOrInvalidTargetsChangeNothingAndDrawNoNumber
     PaintTarget::PaintObject(engine::Ref<PaintTarget>(), {0, 0, 0}, {0, 1, 0}, brush);
     EXPECT_EQ(engine::Random::Value(), first);
     EXPECT_TRUE(invalid.m_Splats.empty());
-    EXPECT_TRUE(PaintTarget::s_RefreshQueue.empty());
+    EXPECT_EQ(QueuedTargets(), 0u);
     EXPECT_EQ(Scene().Find("splatObject"), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "PaintTestKit.h"
 
+#include "engine/core/Destroy.h"
 #include "engine/core/LogCapture.h"
 
 using namespace paint_test;
@@ -21,6 +22,22 @@ protected:
         host->StartRoutine(PaintTarget::ScoreCoroutine());
     }
 
+    // Frames until every queued splat is drawn and every count has come back from the GPU.
+    void RunUntilSettled()
+    {
+        RunFrames(1);
+        for (int frame = 0; frame < 30 && !Settled(); ++frame)
+            RunFrames(1);
+        ASSERT_TRUE(Settled());
+    }
+    bool Settled() const
+    {
+        for (PaintTarget* target : Scene().FindComponents<PaintTarget>(true))
+            if (!target->m_Splats.empty())
+                return false;
+        return PaintTarget::IsCoverageSettled();
+    }
+
     // A 10 x 10 square (128 texels) whose layout covers [_Uv0, _Uv1] of the texture.
     PaintTarget& MakeSquare(const std::string& _Name, glm::vec2 _Uv0 = {0, 0}, glm::vec2 _Uv1 = {1, 1},
                             glm::vec3 _Position = glm::vec3(0.0f))
@@ -33,19 +50,17 @@ protected:
         return target;
     }
 
-    // Two batches over the whole square, so splatTex (the one measured) holds the paint.
+    // One batch over the whole square.
     void CoverAll(PaintTarget& _Target, int _Channel)
     {
-        _Target.PaintAllSplats = true;
-        const glm::vec3 center = _Target.GetTransform().GetPosition();
-        for (int i = 0; i < 11; ++i)
-            _Target.PaintSplat(MakePaint(center, 20.0f, _Channel, m_Atlas));
+        _Target.PaintSplat(MakePaint(_Target.GetTransform().GetPosition(), 20.0f, _Channel, m_Atlas));
     }
 
     static glm::vec4 ScoreOf(const PaintTarget& _Target)
     {
-        const auto it = PaintTarget::s_TargetScores.find(_Target.GetInstanceId());
-        return it == PaintTarget::s_TargetScores.end() ? glm::vec4(-1.0f) : it->second;
+        const std::map<uint64_t, glm::vec4> scores = TargetScores();
+        const auto it = scores.find(_Target.GetInstanceId());
+        return it == scores.end() ? glm::vec4(-1.0f) : it->second;
     }
 };
 
@@ -58,32 +73,40 @@ TEST_F(PaintCoverageTest, AFullyPaintedPartialLayoutScoresOneForItsChannel)
     RunFrames(1);
     StartScoring();
     CoverAll(target, 0);
-    RunFrames(1);
-    EXPECT_NEAR(PaintTarget::s_Scores.x, 1.0f, 0.01f);
+    RunUntilSettled();
+    EXPECT_FLOAT_EQ(PaintTarget::s_Scores.x, 1.0f);
     EXPECT_EQ(PaintTarget::s_Scores.y, 0.0f);
     EXPECT_EQ(PaintTarget::s_Scores.z, 0.0f);
 
     // The other side paints it all over: the texels change hands, never counting twice.
     CoverAll(target, 1);
-    RunFrames(1);
+    RunUntilSettled();
     EXPECT_EQ(PaintTarget::s_Scores.x, 0.0f);
-    EXPECT_NEAR(PaintTarget::s_Scores.y, 1.0f, 0.01f);
+    EXPECT_FLOAT_EQ(PaintTarget::s_Scores.y, 1.0f);
 }
 
-TEST_F(PaintCoverageTest, HalfTheTextureAsSurfaceSumsToEightAndScoresOne)
+TEST_F(PaintCoverageTest, ScoresAreExactShares)
 {
-    PaintTarget& target = MakeSquare("Half", {0.0f, 0.0f}, {0.5f, 1.0f});
-    target.m_ColorableSurface = 0.5f;
+    // Half the texture as surface, all of it painted: exactly 1. A square splat over a known
+    // block of texels: exactly that block's share, at a size the count reduces in two steps.
+    PaintTarget& half = MakeSquare("Half", {0.0f, 0.0f}, {0.5f, 1.0f});
+    half.m_ColorableSurface = 0.5f;
+    TargetSpec big;
+    big.mesh = Square(20.0f);
+    big.boxSize = {20.0f, 0.1f, 20.0f};
+    big.position = {40.0f, 0.0f, 0.0f};
+    PaintTarget& large = MakeTarget(Scene(), "Large", big);
+    large.m_ColorableSurface = 1.0f;
     RunFrames(1);
+    ASSERT_EQ(large.paintTextureSize, Velvik::TextureSize::Texture1024x1024);
     StartScoring();
-    CoverAll(target, 0);
-    RunFrames(1);
-    glm::vec4 sum(0.0f);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            sum += PaintTarget::Tex4->GetPixel(x, y);
-    EXPECT_FLOAT_EQ(sum.r, 8.0f);
-    EXPECT_FLOAT_EQ(PaintTarget::s_Scores.x, 1.0f);
+    CoverAll(half, 0);
+    // 256 texels are 5 units there, and the square's edges fall halfway between texel centres.
+    large.PaintSplat(MakePaint({40.0f, 0.0f, 0.0f}, 5.0f, 1, m_Atlas));
+    RunUntilSettled();
+    EXPECT_FLOAT_EQ(ScoreOf(half).x, 1.0f);
+    ASSERT_EQ(CountChannel(Texels(Visible(large)), 1), 256 * 256);
+    EXPECT_FLOAT_EQ(ScoreOf(large).y, 1.0f / 16.0f);
 }
 
 TEST_F(PaintCoverageTest, EveryTargetWeighsTheSameAndInvalidOnesCountAsZero)
@@ -94,7 +117,7 @@ TEST_F(PaintCoverageTest, EveryTargetWeighsTheSameAndInvalidOnesCountAsZero)
     RunFrames(1);
     StartScoring();
     CoverAll(*targets[2], 0);
-    RunFrames(2);
+    RunUntilSettled();
     EXPECT_FLOAT_EQ(PaintTarget::s_Scores.x, 0.25f);
 
     // Three covered and one invalid target: three quarters at most.
@@ -102,7 +125,6 @@ TEST_F(PaintCoverageTest, EveryTargetWeighsTheSameAndInvalidOnesCountAsZero)
     invalid.mesh = Square(10.0f);
     invalid.shaders = {"Hidden/Blit"};
     invalid.position = {100, 0, 0};
-    PaintTarget::ClearScores();
     m_Scene->Reload({{"objects", nlohmann::json::array()}});
     for (int i = 0; i < 3; ++i)
         targets[i] = &MakeSquare("V" + std::to_string(i), {0, 0}, {1, 1}, {20.0f * static_cast<float>(i), 0, 0});
@@ -111,11 +133,11 @@ TEST_F(PaintCoverageTest, EveryTargetWeighsTheSameAndInvalidOnesCountAsZero)
     StartScoring();
     for (int i = 0; i < 3; ++i)
         CoverAll(*targets[i], 0);
-    RunFrames(4);
+    RunUntilSettled();
     EXPECT_FLOAT_EQ(PaintTarget::s_Scores.x, 0.75f);
 }
 
-TEST_F(PaintCoverageTest, OneQueuedTargetIsRefreshedPerFrameInTheOrderOfFirstPaint)
+TEST_F(PaintCoverageTest, OneQueuedTargetIsSentPerFrameInTheOrderOfFirstPaint)
 {
     PaintTarget* targets[5];
     for (int i = 0; i < 5; ++i)
@@ -129,39 +151,95 @@ TEST_F(PaintCoverageTest, OneQueuedTargetIsRefreshedPerFrameInTheOrderOfFirstPai
         CoverAll(*targets[i], 1);
     // Painted again while it waits: it keeps its place and is refreshed once.
     targets[1]->PaintSplat(MakePaint(targets[1]->GetTransform().GetPosition(), 20.0f, 1, m_Atlas));
-    ASSERT_EQ(PaintTarget::s_RefreshQueue.size(), 5u);
-    for (int frame = 0; frame < 5; ++frame)
+    ASSERT_EQ(QueuedTargets(), 5u);
+    // The counts come back a frame or more after they are sent, one sent a frame: after f frames
+    // at most f targets are measured, always the first ones painted.
+    int frames = 0;
+    int measured = 0;
+    while (measured < 5 && frames < 40)
     {
         RunFrames(1);
-        for (int k = 0; k < 5; ++k)
-            EXPECT_FLOAT_EQ(ScoreOf(*targets[order[k]]).y, k <= frame ? 1.0f : 0.0f)
-                << "frame " << frame << ", target " << order[k];
-        EXPECT_FLOAT_EQ(PaintTarget::s_Scores.y, static_cast<float>(frame + 1) / 5.0f);
+        ++frames;
+        measured = 0;
+        while (measured < 5 && ScoreOf(*targets[order[measured]]).y == 1.0f)
+            ++measured;
+        for (int k = measured; k < 5; ++k)
+            EXPECT_EQ(ScoreOf(*targets[order[k]]).y, 0.0f) << "frame " << frames << ", target " << order[k];
+        EXPECT_LE(measured, frames - 1);
+        EXPECT_FLOAT_EQ(PaintTarget::s_Scores.y, static_cast<float>(measured) / 5.0f);
     }
-    EXPECT_TRUE(PaintTarget::s_RefreshQueue.empty());
+    EXPECT_EQ(measured, 5);
+    EXPECT_EQ(QueuedTargets(), 0u);
 
     PaintTarget::ClearScores();
     EXPECT_EQ(PaintTarget::s_Scores, glm::vec4(0.0f));
-    EXPECT_TRUE(PaintTarget::s_TargetScores.empty());
+    EXPECT_TRUE(TargetScores().empty());
 }
 
-TEST_F(PaintCoverageTest, TheRefreshMeasuresSplatTexWhichHoldsTheStateBeforeAnOddBatch)
+TEST_F(PaintCoverageTest, TheRefreshMeasuresTheLatestPaintWhateverBatchesCame)
 {
     PaintTarget& target = MakeSquare("Odd");
     RunFrames(1);
     StartScoring();
-    // One batch: it writes splatTexAlt, the refresh reads the cleared splatTex.
-    target.PaintSplat(MakePaint(glm::vec3(0.0f), 20.0f, 0, m_Atlas));
-    RunFrames(1);
-    EXPECT_EQ(ScoreOf(target), glm::vec4(0.0f));
-    EXPECT_EQ(CountChannel(Texels(*target.splatTexAlt), 0), 128 * 128);
-    // A second batch writes splatTex, which now holds both.
-    target.PaintSplat(MakePaint(glm::vec3(0.0f), 2.0f, 1, m_Atlas));
-    RunFrames(1);
+    // One batch: it writes splatTexAlt, which the refresh measures.
+    CoverAll(target, 0);
+    RunUntilSettled();
+    ASSERT_EQ(CountChannel(Texels(*target.splatTex), 0), 0);
+    ASSERT_EQ(CountChannel(Texels(*target.splatTexAlt), 0), 128 * 128);
+    EXPECT_FLOAT_EQ(ScoreOf(target).x, 1.0f);
+
+    // Twenty-five splats arrive at once: three batches over three frames, the later two drawn
+    // after the target's refresh. Each takes over its own tenth of a strip of the square.
+    target.ClearPaint();
+    for (int i = 0; i < 25; ++i)
+        target.PaintSplat(MakePaint({-4.8f + 0.4f * static_cast<float>(i), 0.0f, 0.0f}, 0.35f, i % 2, m_Atlas));
+    RunUntilSettled();
+    const std::vector<glm::u8vec4> texels = Texels(Visible(target));
     const glm::vec4 score = ScoreOf(target);
-    EXPECT_GT(score.x, 0.9f);
-    EXPECT_GT(score.y, 0.0f);
-    EXPECT_NEAR(score.x + score.y, 1.0f, 0.01f);
+    EXPECT_GT(CountChannel(texels, 1), 0);
+    EXPECT_FLOAT_EQ(score.x, static_cast<float>(CountChannel(texels, 0)) / (128.0f * 128.0f));
+    EXPECT_FLOAT_EQ(score.y, static_cast<float>(CountChannel(texels, 1)) / (128.0f * 128.0f));
+}
+
+TEST_F(PaintCoverageTest, ADestroyedTargetLeavesTheMean)
+{
+    PaintTarget& kept = MakeSquare("Kept");
+    PaintTarget& gone = MakeSquare("Gone", {0, 0}, {1, 1}, {20.0f, 0.0f, 0.0f});
+    RunFrames(1);
+    StartScoring();
+    CoverAll(kept, 0);
+    CoverAll(gone, 1);
+    RunUntilSettled();
+    EXPECT_FLOAT_EQ(PaintTarget::s_Scores.x, 0.5f);
+    EXPECT_FLOAT_EQ(PaintTarget::s_Scores.y, 0.5f);
+
+    // Destroyed while painted again and waiting for its refresh.
+    CoverAll(gone, 1);
+    engine::Destroy(&gone.GetGameObject());
+    RunUntilSettled();
+    EXPECT_EQ(TargetScores().size(), 1u);
+    EXPECT_FLOAT_EQ(PaintTarget::s_Scores.x, 1.0f);
+    EXPECT_EQ(PaintTarget::s_Scores.y, 0.0f);
+}
+
+TEST_F(PaintCoverageTest, TheScoringStateGoesWithItsScene)
+{
+    PaintTarget& target = MakeSquare("Old");
+    RunFrames(1);
+    StartScoring();
+    CoverAll(target, 0);
+    RunUntilSettled();
+    ASSERT_TRUE(Velvik::PaintScoreBoard::Find()->HasScratch());
+
+    // A new scene: new targets register from nothing, and the scratch of the old one is gone
+    // with it (with its GL objects, before any context could go).
+    m_Scene->Reload({{"objects", nlohmann::json::array()}});
+    EXPECT_EQ(Velvik::PaintScoreBoard::Find(), nullptr);
+    MakeSquare("New");
+    RunFrames(1);
+    EXPECT_EQ(TargetScores().size(), 1u);
+    EXPECT_FALSE(Velvik::PaintScoreBoard::Find()->HasScratch());
+    EXPECT_EQ(PaintTarget::s_Scores, glm::vec4(0.0f));
 }
 
 TEST_F(PaintCoverageTest, AZeroSurfaceWarnsAndKeepsItsScore)
@@ -172,7 +250,7 @@ TEST_F(PaintCoverageTest, AZeroSurfaceWarnsAndKeepsItsScore)
     StartScoring();
     engine::LogCapture log;
     CoverAll(target, 0);
-    RunFrames(1);
+    RunUntilSettled();
     EXPECT_TRUE(log.Contains("MaxColorable surface is zero on Flat"));
     EXPECT_EQ(ScoreOf(target), glm::vec4(0.0f));
     EXPECT_EQ(PaintTarget::s_Scores, glm::vec4(0.0f));
@@ -184,18 +262,18 @@ TEST_F(PaintCoverageTest, ClearAllPaintClearsTargetsAndReleasesTheScratchTexture
     RunFrames(1);
     StartScoring();
     CoverAll(target, 0);
-    RunFrames(1);
-    ASSERT_TRUE(PaintTarget::RT256);
+    RunUntilSettled();
+    ASSERT_TRUE(Velvik::PaintScoreBoard::Find()->HasScratch());
     PaintTarget::ClearAllPaint();
-    EXPECT_FALSE(PaintTarget::RT256);
-    EXPECT_FALSE(PaintTarget::RT4);
+    EXPECT_FALSE(Velvik::PaintScoreBoard::Find()->HasScratch());
     EXPECT_EQ(CountChannel(Texels(*target.splatTex), 0), 0);
     EXPECT_EQ(CountChannel(Texels(*target.splatTexAlt), 0), 0);
 
     // The next refresh makes them again and measures the cleared target.
     target.PaintSplat(MakePaint(glm::vec3(0.0f), 2.0f, 1, m_Atlas));
-    RunFrames(2);
-    EXPECT_TRUE(PaintTarget::RT256);
+    RunUntilSettled();
+    EXPECT_TRUE(Velvik::PaintScoreBoard::Find()->HasScratch());
     EXPECT_EQ(ScoreOf(target).x, 0.0f);
+    EXPECT_GT(ScoreOf(target).y, 0.0f);
 }
 } // namespace

@@ -84,8 +84,8 @@ TEST_F(PaintSurfacesTest, OnlyObjectsWhoseShadersAllPaintAreValidAndAllRegister)
     EXPECT_FALSE(bareTarget.validTarget);
     EXPECT_TRUE(goodTarget.validTarget);
     EXPECT_FALSE(goodTarget.bHasMeshCollider);
-    EXPECT_EQ(PaintTarget::s_TargetScores.size(), 3u);
-    for (const auto& [id, score] : PaintTarget::s_TargetScores)
+    EXPECT_EQ(TargetScores().size(), 3u);
+    for (const auto& [id, score] : TargetScores())
         EXPECT_EQ(score, glm::vec4(0.0f));
     // The shared camera exists once, disabled.
     ASSERT_NE(Scene().Find("PaintCamera"), nullptr);
@@ -97,7 +97,7 @@ TEST_F(PaintSurfacesTest, OnlyObjectsWhoseShadersAllPaintAreValidAndAllRegister)
     PaintTarget::PaintObject(&mixedTarget, glm::vec3(0.0f), glm::vec3(0, 1, 0), brush);
     PaintTarget::PaintObject(&bareTarget, glm::vec3(0.0f), glm::vec3(0, 1, 0), brush);
     EXPECT_TRUE(mixedTarget.m_Splats.empty());
-    EXPECT_TRUE(PaintTarget::s_RefreshQueue.empty());
+    EXPECT_EQ(QueuedTargets(), 0u);
 }
 
 TEST_F(PaintSurfacesTest, BatchesHoldTenSplatsOfOneAtlasInQueueOrder)

@@ -16,11 +16,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
+#include "game/painting/PaintScoreBoard.h"
 #include "game/painting/PaintTarget.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +126,18 @@ inline int CountChannel(const std::vector<glm::u8vec4>& _Texels, int _Channel)
         if (texel[_Channel] > 127)
             ++count;
     return count;
+}
+
+// The scene's painting state: targets waiting for a refresh, and every registered target's score.
+inline size_t QueuedTargets()
+{
+    const Velvik::PaintScoreBoard* board = Velvik::PaintScoreBoard::Find();
+    return board ? board->GetRefreshQueue().size() : 0u;
+}
+inline std::map<uint64_t, glm::vec4> TargetScores()
+{
+    const Velvik::PaintScoreBoard* board = Velvik::PaintScoreBoard::Find();
+    return board ? board->GetTargetScores() : std::map<uint64_t, glm::vec4>{};
 }
 
 // A fresh scene and fresh painting statics for each test; information lines kept quiet.
