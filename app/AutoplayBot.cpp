@@ -25,11 +25,6 @@ namespace app
 {
 namespace
 {
-// How long a drag from one spot to the next takes, and how long the finger rests there.
-constexpr double c_MinDrag = 0.12;
-constexpr double c_MaxDrag = 0.35;
-constexpr double c_MinRest = 0.15;
-constexpr double c_MaxRest = 0.45;
 // A person waits a moment before pressing what just appeared.
 constexpr double c_ReactionTime = 0.4;
 // The grenade and bomb buttons are not pressed again before this, so one press selects once.
@@ -56,7 +51,66 @@ bool Settled(const View* _View)
 
 } // namespace
 
-AutoplayBot::AutoplayBot(int _Levels, uint32_t _Seed) : m_Levels(_Levels < 1 ? 1 : _Levels), m_Random(_Seed) {}
+const AutoplayBot::Skill& AutoplayBot::SkillOf(int _Skill)
+{
+    static const Skill c_Skills[c_MaxSkill + 1] = {
+        // Starts the level, then leaves the screen alone.
+        {false, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0},
+        // A casual player: slow, anywhere on the arena, often resting, the specials half forgotten.
+        {true, 0.35, 0.8, 0.5, 1.4, false, 0.35, 0.8, 2.0, 1.5, 0.5, 4.0, 9.0},
+        // A good player: quick, at bare and red paint, the specials soon after they are ready.
+        {true, 0.15, 0.4, 0.2, 0.6, true, 0.1, 0.3, 0.8, 0.8, 0.0, 0, 0},
+        // The strongest: never rests, presses the specials the frame they are ready.
+        {true, 0.12, 0.35, 0.15, 0.45, true, 0.0, 0, 0, 0.0, 0.0, 0, 0},
+    };
+    return c_Skills[glm::clamp(_Skill, 0, c_MaxSkill)];
+}
+
+AutoplayBot::AutoplayBot(int _Levels, uint32_t _Seed, int _Skill)
+    : m_Levels(_Levels < 1 ? 1 : _Levels), m_Skill(SkillOf(_Skill)), m_Random(_Seed)
+{
+}
+
+// Chances of 0 and 1 draw nothing, so the strongest bot's draws stay those of its aim alone.
+bool AutoplayBot::Chance(double _Chance)
+{
+    if (_Chance <= 0.0)
+        return false;
+    if (_Chance >= 1.0)
+        return true;
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_Random) < _Chance;
+}
+
+double AutoplayBot::Between(double _Min, double _Max)
+{
+    return _Max > _Min ? std::uniform_real_distribution<double>(_Min, _Max)(m_Random) : _Min;
+}
+
+bool AutoplayBot::WantsSpecial(Special& _Special, bool _Clickable, double _Now)
+{
+    if (!_Clickable)
+    {
+        _Special.noticed = false;
+        return false;
+    }
+    if (!_Special.noticed)
+    {
+        _Special.noticed = true;
+        _Special.willPress = !Chance(m_Skill.forgetChance);
+        _Special.dueAt = _Now + (_Special.willPress ? m_Skill.reaction : Between(m_Skill.minForget, m_Skill.maxForget));
+    }
+    if (_Now < _Special.dueAt)
+        return false;
+    if (!_Special.willPress)
+    {
+        // Looked at again: noticed anew, with the same chance of being overlooked.
+        _Special.noticed = false;
+        return false;
+    }
+    // A press that does not select the weapon is tried again later, so one press selects once.
+    _Special.dueAt = _Now + c_WeaponRetry;
+    return true;
+}
 
 bool AutoplayBot::Tap(engine::Button* _Button)
 {
@@ -106,7 +160,7 @@ std::optional<glm::vec2> AutoplayBot::ChooseAim()
         if (!hit || !hit->collider || !hit->collider->GetComponent<Velvik::PaintTarget>())
             continue;
         // Spots already blue are worth less than bare or red ones.
-        if (Velvik::PaintTarget::RayChannel(ray) != 0)
+        if (!m_Skill.prefersUnpainted || Velvik::PaintTarget::RayChannel(ray) != 0)
             return point;
         if (!fallback)
             fallback = point;
@@ -116,36 +170,39 @@ std::optional<glm::vec2> AutoplayBot::ChooseAim()
 
 void AutoplayBot::Play()
 {
+    if (!m_Skill.plays)
+        return;
     const double now = engine::Time::GetTime();
     game::ProgressionView* hud = game::ProgressionView::Instance();
     // Weapons first: lift the finger, press the ready button, then go on aiming.
-    if (hud && now >= m_NextGrenadeTime && hud->IsGrenadeClickable() && hud->m_GrenadeButton)
-    {
-        m_NextGrenadeTime = now + c_WeaponRetry;
-        if (Tap(hud->m_GrenadeButton.Get()))
-            return;
-    }
-    if (hud && now >= m_NextBombTime && hud->IsBombClickable() && hud->m_BombButton)
-    {
-        m_NextBombTime = now + c_WeaponRetry;
-        if (Tap(hud->m_BombButton.Get()))
-            return;
-    }
+    if (hud && hud->m_GrenadeButton && WantsSpecial(m_Grenade, hud->IsGrenadeClickable(), now) &&
+        Tap(hud->m_GrenadeButton.Get()))
+        return;
+    if (hud && hud->m_BombButton && WantsSpecial(m_Bomb, hud->IsBombClickable(), now) && Tap(hud->m_BombButton.Get()))
+        return;
 
+    if (now < m_PauseUntil)
+        return;
     if (now >= m_AimStart + m_AimDuration)
     {
+        if (m_Held && Chance(m_Skill.pauseChance))
+        {
+            Release();
+            m_PauseUntil = now + Between(m_Skill.minPause, m_Skill.maxPause);
+            return;
+        }
         const std::optional<glm::vec2> aim = ChooseAim();
         if (!aim)
             return;
-        std::uniform_real_distribution<double> drag(c_MinDrag, c_MaxDrag);
-        std::uniform_real_distribution<double> rest(c_MinRest, c_MaxRest);
+        std::uniform_real_distribution<double> drag(m_Skill.minDrag, m_Skill.maxDrag);
+        std::uniform_real_distribution<double> rest(m_Skill.minRest, m_Skill.maxRest);
         m_AimFrom = m_Held ? m_Pointer : *aim;
         m_AimTo = *aim;
         m_AimStart = now;
         m_AimDuration = drag(m_Random) + rest(m_Random);
     }
     // Slide toward the spot during the first part of the period, then rest on it.
-    const double dragTime = std::min(m_AimDuration, c_MaxDrag);
+    const double dragTime = std::min(m_AimDuration, m_Skill.maxDrag);
     const float t = dragTime > 0.0 ? static_cast<float>(glm::clamp((now - m_AimStart) / dragTime, 0.0, 1.0)) : 1.0f;
     const glm::vec2 point = glm::mix(m_AimFrom, m_AimTo, t);
     if (!m_Held)

@@ -17,14 +17,34 @@ namespace app
 // presses play on the main menu, holds a finger over the arena and drags it from spot to spot,
 // preferring spots not yet in the player's colour, presses the grenade and bomb buttons when they
 // are ready, and presses continue on the end screens. Its own random generator leaves the game's
-// draws untouched.
+// draws untouched. Its skill sets how well it plays, from 0 (it starts each level and then does
+// nothing) to 3 (the strongest).
 class AutoplayBot
 {
 public:
     // Game seconds between the last end screen appearing and the end of the run.
     static constexpr double c_EndDelay = 2.0;
+    static constexpr int c_MaxSkill = 3;
 
-    AutoplayBot(int _Levels, uint32_t _Seed);
+    // How a player of one skill plays: seconds are game seconds, chances 0 to 1.
+    struct Skill
+    {
+        bool plays;
+        // A drag from one spot to the next, then a rest on it.
+        double minDrag, maxDrag, minRest, maxRest;
+        // Spots not yet blue are preferred; otherwise any spot on the arena will do.
+        bool prefersUnpainted;
+        // After a rest the finger is sometimes lifted for a pause.
+        double pauseChance, minPause, maxPause;
+        // A special that comes ready is pressed after the reaction time, unless it is overlooked;
+        // an overlooked one is looked at again after the forget time.
+        double reaction;
+        double forgetChance, minForget, maxForget;
+    };
+    // _Skill is clamped to [0, c_MaxSkill].
+    static const Skill& SkillOf(int _Skill);
+
+    AutoplayBot(int _Levels, uint32_t _Seed, int _Skill = c_MaxSkill);
 
     // Called after each frame: reads what the frame left on screen and queues the pointer events
     // of the next frame.
@@ -34,6 +54,18 @@ public:
     int GetLevelsFinished() const { return m_LevelsFinished; }
 
 private:
+    // A special weapon's button as the bot sees it.
+    struct Special
+    {
+        bool noticed = false;
+        bool willPress = false;
+        double dueAt = 0.0;
+    };
+    // True when the special's button is to be pressed now.
+    bool WantsSpecial(Special& _Special, bool _Clickable, double _Now);
+    bool Chance(double _Chance);
+    double Between(double _Min, double _Max);
+
     void Play();
     void OnEndScreen(bool _Visible, bool _Settled, engine::Button* _Continue);
     // Down now, up on the next frame, at the button's centre on screen. False when it is not on
@@ -45,6 +77,7 @@ private:
     std::optional<glm::vec2> ChooseAim();
 
     int m_Levels;
+    const Skill& m_Skill;
     std::mt19937 m_Random;
     bool m_Done = false;
     int m_LevelsFinished = 0;
@@ -58,7 +91,8 @@ private:
     double m_AimStart = 0.0;
     double m_AimDuration = 0.0;
     double m_NextTapTime = 0.0;
-    double m_NextGrenadeTime = 0.0;
-    double m_NextBombTime = 0.0;
+    double m_PauseUntil = 0.0;
+    Special m_Grenade;
+    Special m_Bomb;
 };
 } // namespace app

@@ -134,6 +134,15 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
                 return bad("a positive number of levels");
             options.levels = levels;
         }
+        else if (flag == "--bot-skill")
+        {
+            int skill = 0;
+            if (!takeValue())
+                return false;
+            if (!ParseInteger<int>(value, 0, 3, skill))
+                return bad("a skill from 0 to 3");
+            options.botSkill = skill;
+        }
         else if (flag == "--size")
         {
             int width = 0, height = 0;
@@ -193,6 +202,11 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
             _Error = "--levels needs --autoplay";
             return false;
         }
+        if (options.botSkill && !options.autoplay)
+        {
+            _Error = "--bot-skill needs --autoplay";
+            return false;
+        }
     }
     _Options = options;
     return true;
@@ -215,6 +229,10 @@ std::string CommandLine::Usage()
            "  --autoplay         let a bot play through the pointer; the run ends 2 s after the\n"
            "                     last end screen appears\n"
            "  --levels N         with --autoplay, play N levels in a row (default 1)\n"
+           "  --bot-skill N      with --autoplay, how well the bot plays: 0 does nothing, 1 plays\n"
+           "                     like a casual player (slow, random spots, forgets the specials\n"
+           "                     half the time), 2 like a good one (aims at bare and red paint,\n"
+           "                     uses the specials when ready), 3 the strongest (default)\n"
            "  --screenshot PATH  write a PNG of the last frame\n"
            "  --report PATH      write a JSON report of the run\n"
            "  --scene NAME       start in scenes/NAME.json instead of the launch scene\n"

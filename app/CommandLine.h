@@ -24,6 +24,8 @@ struct Options
     std::optional<int> height;
     bool autoplay = false;
     std::optional<int> levels;
+    // How well the bot plays, 0 (not at all) to 3 (the strongest); none means 3.
+    std::optional<int> botSkill;
     std::string screenshot;
     std::string report;
     // Start in this scene (a file under scenes/) instead of the launch scene.

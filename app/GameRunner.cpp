@@ -115,7 +115,8 @@ int GameRunner::Run()
 
     std::optional<AutoplayBot> bot;
     if (m_Options.autoplay)
-        bot.emplace(m_Options.levels.value_or(1), m_Options.seed.value_or(0));
+        bot.emplace(m_Options.levels.value_or(1), m_Options.seed.value_or(0),
+                    m_Options.botSkill.value_or(AutoplayBot::c_MaxSkill));
 
     Clock::time_point previousStart = Clock::now();
     for (int64_t frame = 0; !m_Options.frames || frame < *m_Options.frames; ++frame)

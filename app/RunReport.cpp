@@ -18,6 +18,15 @@ constexpr const char* c_GameScene = "Game";
 // The stored preference of the level number, and its value when missing.
 constexpr const char* c_LevelKey = "Level";
 constexpr int c_DefaultLevel = 1;
+constexpr size_t c_Sources = static_cast<size_t>(game::PaintTally::Source::COUNT);
+
+std::array<double, c_Sources> PlayerPaint()
+{
+    std::array<double, c_Sources> paint{};
+    for (size_t i = 0; i < c_Sources; ++i)
+        paint[i] = game::PaintTally::Get(static_cast<game::PaintTally::Source>(i), 0);
+    return paint;
+}
 } // namespace
 
 RunReport::RunReport()
@@ -35,18 +44,37 @@ RunReport::RunReport()
             m_Player = player;
             m_PlayerShotToken = player->onPlayerEmitShoot.Subscribe([this] { ++m_PlayerShots; });
         }
+        m_SceneLevel = engine::Prefs::GetInt(c_LevelKey, c_DefaultLevel);
+        // A reload in the middle of a level ends it without an outcome: it is not listed.
+        m_InRound = false;
         if (m_GameLoaded)
             return;
         m_GameLoaded = true;
-        m_Level = engine::Prefs::GetInt(c_LevelKey, c_DefaultLevel);
+        m_Level = m_SceneLevel;
     });
     m_PhaseToken = game::FSMManager::onGamePhaseChanged.Subscribe([this](game::GamePhase _Old, game::GamePhase _New) {
         m_Phases.push_back({engine::Time::GetFrameCount(), _Old, _New});
+        // A repeated GAME does not restart the level's clock.
+        if (_New == game::GamePhase::GAME && !m_InRound)
+        {
+            m_InRound = true;
+            m_RoundStart = engine::Time::GetTime();
+            m_PaintAtStart = PlayerPaint();
+        }
         if (_New == game::GamePhase::SUCCESS || _New == game::GamePhase::FAILURE)
         {
             m_Outcome = _New;
             m_PlayerScore = Velvik::PaintTarget::s_Scores.x;
             m_EnemyScore = Velvik::PaintTarget::s_Scores.y;
+            if (m_InRound)
+            {
+                m_InRound = false;
+                LevelPlayed played{m_SceneLevel, _New, engine::Time::GetTime() - m_RoundStart,
+                                   m_PlayerScore, m_EnemyScore, PlayerPaint()};
+                for (size_t i = 0; i < c_Sources; ++i)
+                    played.playerPaint[i] -= m_PaintAtStart[i];
+                m_LevelsPlayed.push_back(played);
+            }
         }
     });
 }
@@ -70,6 +98,24 @@ nlohmann::ordered_json RunReport::ToJson() const
         phases.push_back(nlohmann::ordered_json{{"frame", change.frame},
                           {"old", game::GamePhaseName(change.oldPhase)},
                           {"new", game::GamePhaseName(change.newPhase)}});
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (const LevelPlayed& played : m_LevelsPlayed)
+    {
+        // Each kind's share of the player's splat area; all zero when the player laid none.
+        double total = 0.0;
+        for (double area : played.playerPaint)
+            total += area;
+        nlohmann::ordered_json painted = nlohmann::ordered_json::object();
+        for (size_t i = 0; i < c_Sources; ++i)
+            painted[game::PaintTally::Name(static_cast<game::PaintTally::Source>(i))] =
+                total > 0.0 ? played.playerPaint[i] / total : 0.0;
+        levels.push_back(nlohmann::ordered_json{
+            {"level", played.level},
+            {"outcome", game::GamePhaseName(played.outcome)},
+            {"duration", played.duration},
+            {"scores", {{"player", played.playerScore}, {"enemy", played.enemyScore}}},
+            {"painted", painted}});
+    }
     const FrameStats stats = FrameStats::Of(m_FrameMs);
     // Without an outcome the scores are those of the last frame.
     const float player = m_Outcome ? m_PlayerScore : Velvik::PaintTarget::s_Scores.x;
@@ -80,7 +126,8 @@ nlohmann::ordered_json RunReport::ToJson() const
             {"outcome", m_Outcome ? nlohmann::ordered_json(game::GamePhaseName(*m_Outcome)) : nlohmann::ordered_json()},
             {"scores", {{"player", player}, {"enemy", enemy}}},
             {"shots", {{"player", m_PlayerShots}, {"enemy", m_EnemyShots}}},
-            {"frame_ms", {{"median", stats.median}, {"p99", stats.p99}, {"max", stats.max}}}};
+            {"frame_ms", {{"median", stats.median}, {"p99", stats.p99}, {"max", stats.max}}},
+            {"levels", levels}};
 }
 
 bool RunReport::Write(const std::filesystem::path& _Path, std::string& _Error) const

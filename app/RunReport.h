@@ -3,9 +3,11 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GamePhase.h"
+#include "game/projectiles/PaintTally.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,6 +34,20 @@ public:
         game::GamePhase newPhase;
     };
 
+    // One level from its GAME announcement to its end screen.
+    struct LevelPlayed
+    {
+        // The stored level the scene was built for.
+        int level;
+        game::GamePhase outcome;
+        // Game seconds from GAME to the outcome.
+        double duration;
+        float playerScore;
+        float enemyScore;
+        // Splat area the player laid with each kind of shot during the level.
+        std::array<double, static_cast<size_t>(game::PaintTally::Source::COUNT)> playerPaint;
+    };
+
     RunReport();
     ~RunReport();
     RunReport(const RunReport&) = delete;
@@ -46,8 +62,10 @@ public:
     const std::vector<PhaseChange>& GetPhases() const { return m_Phases; }
     int64_t GetPlayerShots() const { return m_PlayerShots; }
     int64_t GetEnemyShots() const { return m_EnemyShots; }
+    const std::vector<LevelPlayed>& GetLevelsPlayed() const { return m_LevelsPlayed; }
 
-    // Keys in the documented order: frames, level, phases, outcome, scores, shots, frame_ms.
+    // Keys in the documented order: frames, level, phases, outcome, scores, shots, frame_ms, then
+    // levels, one entry per level played to its end.
     nlohmann::ordered_json ToJson() const;
     // Written atomically; false with _Error when it cannot be.
     bool Write(const std::filesystem::path& _Path, std::string& _Error) const;
@@ -66,6 +84,12 @@ private:
     // Shots of every scene of the run: each load of "Game" brings a new player and enemy.
     int64_t m_PlayerShots = 0;
     int64_t m_EnemyShots = 0;
+    std::vector<LevelPlayed> m_LevelsPlayed;
+    // The level being played: its stored number, and when GAME came with the tally at that time.
+    int m_SceneLevel = 1;
+    bool m_InRound = false;
+    double m_RoundStart = 0.0;
+    std::array<double, static_cast<size_t>(game::PaintTally::Source::COUNT)> m_PaintAtStart{};
     engine::Ref<game::Enemy> m_Enemy;
     engine::EventToken m_EnemyShotToken = 0;
     engine::Ref<game::Player> m_Player;

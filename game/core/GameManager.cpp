@@ -128,7 +128,12 @@ void GameManager::Update()
     const float enemy = Velvik::PaintTarget::s_Scores.y;
 
     if (ProgressionView* view = m_ProgressionView.Get())
-        view->SetScores(glm::clamp(enemy * 100.0f / cover, 0.0f, 1.0f), glm::clamp(player * 100.0f / cover, 0.0f, 1.0f));
+    {
+        view->SetScores(glm::clamp(enemy * 100.0f / cover, 0.0f, 1.0f),
+                        glm::clamp(player * 100.0f / cover, 0.0f, 1.0f));
+        // The target shown is the first whole percentage the end test below accepts.
+        view->SetPercentages(RoundedPercent(enemy), RoundedPercent(player), static_cast<int>(std::ceil(cover)));
+    }
 
     // Both tests run in every frame: when both colours arrive together the failure comes last and
     // is the phase the level ends in.

@@ -21,6 +21,11 @@ public:
 
     void Play(const glm::vec3& _Target, float _Speed, int _ColorIndex) override;
     void OnDestroySplashes() override { Projectile::OnDestroySplashes(); }
+    // An air strike's bombs come from a bonus, not from the bomb button.
+    PaintTally::Source GetPaintSource() const override
+    {
+        return m_IsAirStrike ? PaintTally::Source::BONUS : PaintTally::Source::BOMB;
+    }
 
 protected:
     void OnStraightImpact(const engine::RaycastHit& _Hit, const glm::vec3& _Direction) override;

@@ -48,6 +48,7 @@ void BombExplosion::PaintTargetsAround(const glm::vec3& _Position, const glm::ve
     const char* key = m_Brush.splatChannel != 0 ? (m_IsBaril ? ProjectileFX::c_BigSplashRed : ProjectileFX::c_SplashRed)
                                                  : (m_IsBaril ? ProjectileFX::c_BigSplashBlue : ProjectileFX::c_SplashBlue);
     ProjectileFX::Play(key, GetTransform().GetPosition());
-    Projectile::PaintCollidersAround(_Position, m_Radius, _Normal, m_Brush, 2);
+    const PaintTally::Source source = m_IsBaril || m_IsAirStike ? PaintTally::Source::BONUS : PaintTally::Source::BOMB;
+    Projectile::PaintCollidersAround(_Position, m_Radius, _Normal, m_Brush, source, 2);
 }
 } // namespace game

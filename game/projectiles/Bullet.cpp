@@ -19,7 +19,7 @@ void Bullet::Play(const glm::vec3& _Target, float _Speed, int _ColorIndex)
 
 void Bullet::OnStraightImpact(const engine::RaycastHit& _Hit, const glm::vec3& /*_Direction*/)
 {
-    PaintCollidersAround(_Hit.point, m_Radius, _Hit.normal, m_Brush);
+    PaintCollidersAround(_Hit.point, m_Radius, _Hit.normal, m_Brush, PaintTally::Source::BULLET);
     // From where the bullet stands, the point reached last frame, not the hit.
     OnDestroySplashes();
     engine::Destroy(&GetGameObject());

@@ -33,6 +33,6 @@ void Explosion::Update()
 
 void Explosion::PaintTargetsAround(const glm::vec3& _Position, const glm::vec3& _Normal)
 {
-    Projectile::PaintCollidersAround(_Position, m_Radius, _Normal, m_Brush);
+    Projectile::PaintCollidersAround(_Position, m_Radius, _Normal, m_Brush, PaintTally::Source::GRENADE);
 }
 } // namespace game

@@ -31,6 +31,7 @@ public:
     void Play(const glm::vec3& _Target, float _Speed, int _ColorIndex) override;
     // Scatters the fragments, then the base's splash.
     void OnDestroySplashes() override;
+    PaintTally::Source GetPaintSource() const override { return PaintTally::Source::GRENADE; }
 
 private:
     engine::Routine PlayCoroutine();

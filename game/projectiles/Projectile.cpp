@@ -30,11 +30,13 @@ Velvik::Brush Projectile::MakeBrush(float _SplatScale, int _Channel)
 }
 
 void Projectile::PaintCollidersAround(const glm::vec3& _Position, float _Radius, const glm::vec3& _Normal,
-                                      Velvik::Brush& _Brush, int _Times)
+                                      Velvik::Brush& _Brush, PaintTally::Source _Source, int _Times)
 {
     for (engine::Collider* collider : engine::Physics::OverlapSphere(_Position, _Radius))
     {
         Velvik::PaintTarget* target = collider->GetComponent<Velvik::PaintTarget>();
+        if (target)
+            PaintTally::Add(_Source, _Brush.splatChannel, double(_Times) * _Brush.splatScale * _Brush.splatScale);
         for (int i = 0; i < _Times; ++i)
             Velvik::PaintTarget::PaintObject(target, _Position, _Normal, _Brush);
     }
@@ -83,7 +85,7 @@ void Projectile::OnDestroySplashes()
 
 void Projectile::PaintTargetsAroundHit(const glm::vec3& _Position, const glm::vec3& _Normal)
 {
-    PaintCollidersAround(_Position, c_SplashPaintRadius, _Normal, m_Brush);
+    PaintCollidersAround(_Position, c_SplashPaintRadius, _Normal, m_Brush, GetPaintSource());
 }
 
 void Projectile::FaceTarget()

@@ -6,6 +6,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "game/core/GamePhase.h"
 #include "game/painting/Brush.h"
+#include "game/projectiles/PaintTally.h"
 
 #include <glm/vec3.hpp>
 
@@ -67,9 +68,9 @@ public:
     // A fresh brush on the "splats" atlas (4 x 4) with the given scale and channel.
     static Velvik::Brush MakeBrush(float _SplatScale, int _Channel);
     // Every paintable object with a collider inside the sphere receives one PaintObject call at
-    // _Position; with _Times 2, two in a row.
+    // _Position; with _Times 2, two in a row. Each call is tallied for _Source.
     static void PaintCollidersAround(const glm::vec3& _Position, float _Radius, const glm::vec3& _Normal,
-                                     Velvik::Brush& _Brush, int _Times = 1);
+                                     Velvik::Brush& _Brush, PaintTally::Source _Source, int _Times = 1);
 
 protected:
     virtual void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
@@ -80,6 +81,9 @@ protected:
     virtual void OnStraightImpact(const engine::RaycastHit& _Hit, const glm::vec3& _Direction);
     // Turns the object's forward axis toward the target, when it is not standing on it.
     void FaceTarget();
+
+    // The kind of shot this is, for the paint tally of its splash.
+    virtual PaintTally::Source GetPaintSource() const { return PaintTally::Source::BULLET; }
 
     int m_ColorType = 0;
 

@@ -48,7 +48,10 @@ void ProgressionView::DeclareFields(engine::Fields<ProgressionView>& _F)
         .Add("m_PlayerScore", &ProgressionView::m_PlayerScore)
         .Add("m_EnemyScore", &ProgressionView::m_EnemyScore)
         .Add("m_FireRateBonusContainer", &ProgressionView::m_FireRateBonusContainer)
-        .Add("m_FireRateBonus", &ProgressionView::m_FireRateBonus);
+        .Add("m_FireRateBonus", &ProgressionView::m_FireRateBonus)
+        .Add("m_PlayerPercent", &ProgressionView::m_PlayerPercent)
+        .Add("m_EnemyPercent", &ProgressionView::m_EnemyPercent)
+        .Add("m_TargetPercent", &ProgressionView::m_TargetPercent);
 }
 
 void ProgressionView::Awake()
@@ -71,6 +74,21 @@ void ProgressionView::SetScores(float _EnemyScore, float _PlayerScore)
 {
     SetFill(m_EnemyScore.Get(), _EnemyScore);
     SetFill(m_PlayerScore.Get(), _PlayerScore);
+}
+
+std::string ProgressionView::PercentText(int _Percent)
+{
+    return std::to_string(_Percent) + "%";
+}
+
+void ProgressionView::SetPercentages(int _EnemyPercent, int _PlayerPercent, int _TargetPercent)
+{
+    if (engine::Text* text = m_EnemyPercent.Get())
+        text->SetText(PercentText(_EnemyPercent));
+    if (engine::Text* text = m_PlayerPercent.Get())
+        text->SetText(PercentText(_PlayerPercent));
+    if (engine::Text* text = m_TargetPercent.Get())
+        text->SetText(PercentText(_TargetPercent));
 }
 
 void ProgressionView::FillGrenadeCooldown(float _Percent) { SetFill(m_GrenadeMask.Get(), _Percent); }

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIAnimator.h"
 #include "game/ui/View.h"
 
@@ -56,6 +57,11 @@ public:
     engine::Ref<engine::Image> m_EnemyScore;
     engine::Ref<engine::GameObject> m_FireRateBonusContainer;
     engine::Ref<engine::Image> m_FireRateBonus;
+    // Optional labels: each colour's share as a percentage, and the share that ends the level,
+    // beside the mark where the bars are full.
+    engine::Ref<engine::Text> m_PlayerPercent;
+    engine::Ref<engine::Text> m_EnemyPercent;
+    engine::Ref<engine::Text> m_TargetPercent;
 
     // Until the weapon manager exists, a selection reaches it through this hook, which it sets
     // when it is created; unset, selecting changes only the HUD.
@@ -63,6 +69,10 @@ public:
 
     // Fill amounts are clamped to [0, 1]; the enemy's share comes first.
     void SetScores(float _EnemyScore, float _PlayerScore);
+    // Whole percentages, as the level's end test rounds them; the enemy's first.
+    void SetPercentages(int _EnemyPercent, int _PlayerPercent, int _TargetPercent);
+    // "37%".
+    static std::string PercentText(int _Percent);
     void FillGrenadeCooldown(float _Percent);
     void FillBombCooldown(float _Percent);
     void SetFireRateBonusContainer(bool _State);

@@ -12,5 +12,7 @@ public:
 
     // The continue button: clears all paint and reloads the scene "Game".
     void OnContinueButton();
+    // Fills in the result of the level that just ended (its ResultPanel), then fades in.
+    void Show() override;
 };
 } // namespace game

@@ -34,6 +34,13 @@ TEST(CommandLineTest, ReadsEveryFlagWithSpaceOrEqualsValues)
     EXPECT_FALSE(options.help);
 }
 
+TEST(CommandLineTest, BotSkillGoesWithAutoplay)
+{
+    EXPECT_EQ(ParseOk({"--autoplay", "--bot-skill", "0"}).botSkill, 0);
+    EXPECT_EQ(ParseOk({"--autoplay", "--bot-skill=3"}).botSkill, 3);
+    EXPECT_FALSE(ParseOk({"--autoplay"}).botSkill) << "none: the strongest bot";
+}
+
 TEST(CommandLineTest, NoFlagsMeansAWindowRunUntilClosed)
 {
     const app::Options options = ParseOk({});
@@ -75,6 +82,9 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneLineNamingTheFault)
         {{"--headless=1"}, "--headless takes no value"},
         {{"--levels", "0"}, "--levels: expected a positive number"},
         {{"--levels", "3"}, "--levels needs --autoplay"},
+        {{"--autoplay", "--bot-skill", "4"}, "--bot-skill: expected a skill from 0 to 3"},
+        {{"--autoplay", "--bot-skill=-1"}, "--bot-skill: expected a skill from 0 to 3"},
+        {{"--bot-skill", "2"}, "--bot-skill needs --autoplay"},
     };
     for (const Case& c : cases)
     {

@@ -146,3 +146,57 @@ TEST_F(RunReportTest, TheOutcomeIsTheLastDecisionWithTheCoverageOfThatMoment)
     EXPECT_EQ(json["outcome"], "FAILURE");
     EXPECT_EQ(json["scores"], nlohmann::json::parse(R"({"player": 0.5, "enemy": 0.25})"));
 }
+
+TEST_F(RunReportTest, ListsEachLevelPlayedToItsEndWithDurationSharesAndPaintByWeapon)
+{
+    app::RunReport report;
+    game::FSMManager* fsm = nullptr;
+    auto playLevel = [&](int _Level, int _Frames, game::GamePhase _Outcome, float _Player, float _Enemy)
+    {
+        engine::Prefs::SetInt("Level", _Level);
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+        RunFrames(1);
+        fsm = game::FSMManager::Instance();
+        fsm->ChangePhase(game::GamePhase::GAME);
+        RunFrames(_Frames / 2);
+        fsm->ChangePhase(game::GamePhase::GAME); // a repeated announcement keeps the clock
+        RunFrames(_Frames - _Frames / 2);
+        Velvik::PaintTarget::s_Scores = {_Player, _Enemy, 0.0f, 0.0f};
+        fsm->ChangePhase(_Outcome);
+    };
+    using Source = game::PaintTally::Source;
+    playLevel(2, 60, game::GamePhase::SUCCESS, 0.5f, 0.25f);
+    // Paint laid before the next level's GAME, and the enemy's, do not count for it.
+    game::PaintTally::Add(Source::BOMB, 0, 100.0);
+    game::PaintTally::Add(Source::BULLET, 1, 100.0);
+    engine::Prefs::SetInt("Level", 3);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+    RunFrames(1);
+    game::FSMManager::Instance()->ChangePhase(game::GamePhase::GAME);
+    game::PaintTally::Add(Source::BULLET, 0, 3.0);
+    game::PaintTally::Add(Source::GRENADE, 0, 1.0);
+    RunFrames(29);
+    Velvik::PaintTarget::s_Scores = {0.25f, 0.5f, 0.0f, 0.0f};
+    game::FSMManager::Instance()->ChangePhase(game::GamePhase::FAILURE);
+    // A level left without an outcome is not listed.
+    engine::Prefs::SetInt("Level", 3);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+    RunFrames(1);
+    game::FSMManager::Instance()->ChangePhase(game::GamePhase::GAME);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+
+    const nlohmann::json levels = nlohmann::json::parse(report.ToJson().dump())["levels"];
+    ASSERT_EQ(levels.size(), 2u) << levels;
+    EXPECT_EQ(levels[0]["level"], 2);
+    EXPECT_EQ(levels[0]["outcome"], "SUCCESS");
+    EXPECT_NEAR(levels[0]["duration"].get<double>(), 1.0, 1e-5);
+    EXPECT_EQ(levels[0]["scores"], nlohmann::json::parse(R"({"player": 0.5, "enemy": 0.25})"));
+    EXPECT_EQ(levels[0]["painted"],
+              nlohmann::json::parse(R"({"bullet": 0.0, "grenade": 0.0, "bomb": 0.0, "bonus": 0.0})"))
+        << "no paint laid: every share is zero";
+    EXPECT_EQ(levels[1]["level"], 3);
+    EXPECT_EQ(levels[1]["outcome"], "FAILURE");
+    EXPECT_NEAR(levels[1]["duration"].get<double>(), 29.0 / 60.0, 1e-5);
+    EXPECT_EQ(levels[1]["painted"],
+              nlohmann::json::parse(R"({"bullet": 0.75, "grenade": 0.25, "bomb": 0.0, "bonus": 0.0})"));
+}

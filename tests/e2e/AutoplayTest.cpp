@@ -98,3 +98,19 @@ TEST(AutoplayTest, ALostLevelKeepsTheStoredLevel)
     ExpectDecidedLevel(run);
     EXPECT_EQ(run.report["outcome"], "FAILURE");
 }
+
+TEST(AutoplayTest, APlayerWhoDoesNothingLosesAndTheReportListsTheLevel)
+{
+    e2e::TempDir dir;
+    const AutoplayRun run = Autoplay(dir, "5", {"--bot-skill", "0"});
+    ASSERT_TRUE(run.result.exited && run.result.status == 0) << run.result.err;
+    ASSERT_TRUE(run.report.is_object());
+    EXPECT_EQ(run.report["outcome"], "FAILURE");
+    EXPECT_EQ(run.report["shots"]["player"], 0);
+    const nlohmann::json& levels = run.report["levels"];
+    ASSERT_EQ(levels.size(), 1u) << run.report.dump();
+    EXPECT_EQ(levels[0]["level"], 1);
+    EXPECT_EQ(levels[0]["outcome"], "FAILURE");
+    EXPECT_EQ(levels[0]["scores"]["player"], 0.0);
+    EXPECT_GT(levels[0]["duration"].get<double>(), 20.0);
+}

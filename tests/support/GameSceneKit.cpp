@@ -103,10 +103,16 @@ nlohmann::json GameSceneKit::Scene(const SceneSpec& _Spec) const
                              {{"type", "ProgressionView"},
                               {"m_Group", "HUD"},
                               {"m_PlayerScore", "HUD/PlayerBar"},
-                              {"m_EnemyScore", "HUD/EnemyBar"}}}},
+                              {"m_EnemyScore", "HUD/EnemyBar"},
+                              {"m_PlayerPercent", "HUD/PlayerPercent"},
+                              {"m_EnemyPercent", "HUD/EnemyPercent"},
+                              {"m_TargetPercent", "HUD/TargetPercent"}}}},
                            {"children",
                             {{{"name", "PlayerBar"}, {"components", {{{"type", "Image"}}}}},
-                             {{"name", "EnemyBar"}, {"components", {{{"type", "Image"}}}}}}}});
+                             {{"name", "EnemyBar"}, {"components", {{{"type", "Image"}}}}},
+                             {{"name", "PlayerPercent"}, {"components", {{{"type", "Text"}}}}},
+                             {{"name", "EnemyPercent"}, {"components", {{{"type", "Text"}}}}},
+                             {{"name", "TargetPercent"}, {"components", {{{"type", "Text"}}}}}}}});
     if (_Spec.tracker)
         objects.push_back({{"name", "Tracker"}, {"components", {{{"type", "TrackerManager"}}}}});
     return {{"objects", objects}};

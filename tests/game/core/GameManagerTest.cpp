@@ -4,6 +4,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/camera/MainCamera.h"
 #include "game/core/FSMManager.h"
 #include "game/core/GameManager.h"
@@ -156,6 +157,32 @@ TEST_F(GameManagerTest, BarsShowProgressTowardTheCoverPercentage)
         scene.RunFrames(1);
         EXPECT_NEAR(Bar(scene, "PlayerBar"), c.playerBar, 1e-5f) << c.player;
         EXPECT_NEAR(Bar(scene, "EnemyBar"), c.enemyBar, 1e-5f) << c.enemy;
+    }
+    EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), GamePhase::GAME);
+}
+
+TEST_F(GameManagerTest, TheHudShowsEachShareAsTheEndTestRoundsItAndTheTargetShare)
+{
+    m_Kit.WriteLevel({.name = "Odd", .coverPercent = 47.5f});
+    engine_test::TestScene scene(m_Kit.Scene({.levels = {"Odd"}}));
+    Load(scene);
+    Play();
+    auto label = [&](const std::string& _Name)
+    { return scene.Get().Find("HUD/" + _Name)->GetComponent<engine::Text>()->GetText(); };
+    struct Case
+    {
+        float player, enemy;
+        const char* playerText;
+        const char* enemyText;
+    } cases[] = {{0.0f, 0.0f, "0%", "0%"}, {0.372f, 0.125f, "37%", "12%"}, {0.465f, 0.0049f, "46%", "0%"}};
+    for (const Case& c : cases)
+    {
+        SetShares(c.player, c.enemy);
+        scene.RunFrames(1);
+        EXPECT_EQ(label("PlayerPercent"), c.playerText) << c.player;
+        EXPECT_EQ(label("EnemyPercent"), c.enemyText) << c.enemy;
+        // 47.5 is first reached by a rounded 48.
+        EXPECT_EQ(label("TargetPercent"), "48%");
     }
     EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), GamePhase::GAME);
 }
