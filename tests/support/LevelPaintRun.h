@@ -59,7 +59,9 @@ inline void Shoot(const game::Level& _Level, int _Count, int& _Shot)
         const int channel = _Shot % 2;
         const bool burst = _Shot % 8 >= 6;
         Velvik::Brush brush = game::Projectile::MakeBrush(burst ? 8.0f : 2.2f, channel);
-        game::Projectile::PaintCollidersAround(hit->point, burst ? 2.5f : 1.0f, hit->normal, brush, burst ? 2 : 1);
+        game::Projectile::PaintCollidersAround(hit->point, burst ? 2.5f : 1.0f, hit->normal, brush,
+                                               burst ? game::PaintTally::Source::BOMB : game::PaintTally::Source::BULLET,
+                                               burst ? 2 : 1);
     }
 }
 
