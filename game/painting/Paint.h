@@ -12,6 +12,9 @@ struct Paint
 {
     // World to the splat volume's local space (local y along the surface normal).
     glm::mat4 paintMatrix{1.0f};
+    // The target's object-to-world matrix when the splat was queued (zero: not known), so that a
+    // target that moves before the splat is drawn still takes it where it was hit.
+    glm::mat4 targetMatrix{0.0f};
     // The brush's channel mask (Brush::getMask).
     glm::vec4 channelMask{0.0f};
     // The atlas cell: x, y = cell size, z, w = cell offset (Brush::getTile).

@@ -20,6 +20,8 @@
 #include "engine/render/Texture2D.h"
 #include "game/painting/PaintScoreBoard.h"
 
+#include <glm/matrix.hpp>
+
 #include <string>
 
 ENGINE_REGISTER_COMPONENT(Velvik::PaintTarget, "PaintTarget")
@@ -248,6 +250,8 @@ void PaintTarget::PaintSplat(const Paint& _Paint)
 {
     PaintScoreBoard::Get(GetGameObject().GetScene()).Enqueue(*this);
     m_Splats.push_back(_Paint);
+    if (m_Splats.back().targetMatrix == glm::mat4(0.0f))
+        m_Splats.back().targetMatrix = GetTransform().GetLocalToWorldMatrix();
 }
 
 bool PaintTarget::HasMoved() const
@@ -289,7 +293,10 @@ bool PaintTarget::PaintSplats()
             ++at;
             continue;
         }
-        matrices[static_cast<size_t>(count)] = paint.paintMatrix;
+        // World positions are baked where the target is now: carry the splat along with it.
+        const bool moved = paint.targetMatrix != glm::mat4(0.0f) && paint.targetMatrix != m_BakedMatrix;
+        matrices[static_cast<size_t>(count)] =
+            moved ? paint.paintMatrix * paint.targetMatrix * glm::inverse(m_BakedMatrix) : paint.paintMatrix;
         scaleBias[static_cast<size_t>(count)] = paint.scaleBias;
         masks[static_cast<size_t>(count)] = paint.channelMask;
         ++count;
