@@ -92,7 +92,7 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
             return false;
         };
         const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--headless" || flag == "--fixed-dt" ||
-                              flag == "--autoplay";
+                              flag == "--autoplay" || flag == "--debug-paths";
         if (isSwitch && inlineValue)
         {
             _Error = flag + " takes no value";
@@ -107,6 +107,8 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
             options.fixedDt = true;
         else if (flag == "--autoplay")
             options.autoplay = true;
+        else if (flag == "--debug-paths")
+            options.debugPaths = true;
         else if (flag == "--frames")
         {
             int64_t frames = 0;
@@ -238,6 +240,8 @@ std::string CommandLine::Usage()
            "  --scene NAME       start in scenes/NAME.json instead of the launch scene\n"
            "  --phase-at F=PHASE development aid: announce PHASE (MAIN_MENU, GAME, SUCCESS,\n"
            "                     FAILURE) before frame F, to look at a screen; repeatable\n"
+           "  --debug-paths      draw the curve paths, waypoint chains and navigation links as\n"
+           "                     lines over the arena\n"
            "\n"
            "Exit status: 0 after a clean run, 1 on a runtime error (bad asset file, no display),\n"
            "2 on bad flags.\n";

@@ -32,6 +32,8 @@ struct Options
     std::string scene;
     // Development aid: announce a game phase (GamePhase value) before the frame of that number.
     std::vector<std::pair<int64_t, int>> phaseAt;
+    // Authoring aid: draw curve paths, waypoint chains and navigation links over the arena.
+    bool debugPaths = false;
 };
 
 // Reads the flags of paint-arena; "--flag VALUE" and "--flag=VALUE" are both accepted.

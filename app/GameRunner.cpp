@@ -14,6 +14,7 @@
 #include "engine/core/UserData.h"
 #include "engine/input/Input.h"
 #include "engine/loop/MainLoop.h"
+#include "engine/render/DebugLines.h"
 #include "engine/services/FileAnalyticsClient.h"
 #include "engine/services/LocalSocialClient.h"
 #include "engine/services/Services.h"
@@ -75,6 +76,7 @@ bool GameRunner::SetUpEngine(std::string& _Error)
     // Without a seed every run plays differently, as players expect.
     engine::Random::InitState(m_Options.seed ? *m_Options.seed : std::random_device{}());
     engine::Time::SetFixedClock(m_Options.fixedDt);
+    engine::DebugLines::SetEnabled(m_Options.debugPaths);
     engine::Services::SetSocial(std::make_unique<engine::LocalSocialClient>());
     engine::Services::SetAnalytics(std::make_unique<engine::FileAnalyticsClient>());
     return SceneList::Install(_Error);
