@@ -9,9 +9,11 @@
 #include "engine/input/UIHitTest.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UILayout.h"
+#include "game/bonuses/Bonus.h"
 #include "game/core/FSMManager.h"
 #include "game/painting/PaintTarget.h"
 #include "game/ui/FailureView.h"
@@ -20,6 +22,8 @@
 #include "game/ui/SuccessView.h"
 
 #include <glm/common.hpp>
+
+#include <algorithm>
 
 namespace app
 {
@@ -168,6 +172,50 @@ std::optional<glm::vec2> AutoplayBot::ChooseAim()
     return fallback;
 }
 
+std::optional<glm::vec2> AutoplayBot::BonusPoint(const game::Bonus& _Bonus) const
+{
+    engine::Camera* camera = engine::Camera::GetMain();
+    if (!camera || _Bonus.IsCollected())
+        return std::nullopt;
+    // The middle of its trigger volume, where a shot collects it.
+    glm::vec3 centre = _Bonus.GetTransform().GetPosition();
+    if (const engine::SphereCollider* trigger = _Bonus.GetComponent<engine::SphereCollider>())
+        centre = _Bonus.GetTransform().TransformPoint(trigger->GetCenter());
+    const glm::vec3 screen = camera->WorldToScreenPoint(centre);
+    const float width = static_cast<float>(engine::Screen::GetWidth());
+    const float height = static_cast<float>(engine::Screen::GetHeight());
+    const glm::vec2 point(screen.x, screen.y);
+    if (screen.z <= 0.0f || point.x < 0.02f * width || point.x > 0.98f * width || point.y < 0.1f * height ||
+        point.y > 0.9f * height || engine::UIHitTest::IsOverUI(point))
+        return std::nullopt;
+    // Over empty sky the gun does not fire.
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay(point)))
+        return std::nullopt;
+    return point;
+}
+
+game::Bonus* AutoplayBot::ChooseBonus(double _Now)
+{
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    if (!scene)
+        return nullptr;
+    std::erase_if(m_SeenBonuses, [](const auto& _Seen) { return !_Seen.first; });
+    game::Bonus* chosen = nullptr;
+    for (game::Bonus* bonus : scene->FindComponents<game::Bonus>())
+    {
+        auto seen = std::find_if(m_SeenBonuses.begin(), m_SeenBonuses.end(),
+                                 [bonus](const auto& _Seen) { return _Seen.first.Get() == bonus; });
+        if (seen == m_SeenBonuses.end())
+        {
+            m_SeenBonuses.emplace_back(bonus, _Now);
+            continue;
+        }
+        if (!chosen && _Now - seen->second >= c_ReactionTime && BonusPoint(*bonus))
+            chosen = bonus;
+    }
+    return chosen;
+}
+
 void AutoplayBot::Play()
 {
     if (!m_Skill.plays)
@@ -183,15 +231,27 @@ void AutoplayBot::Play()
 
     if (now < m_PauseUntil)
         return;
-    if (now >= m_AimStart + m_AimDuration)
+    // A bonus aimed at is followed as it drops; once it is gone the next spot is chosen at once.
+    if (m_AimBonus)
     {
-        if (m_Held && Chance(m_Skill.pauseChance))
+        if (const std::optional<glm::vec2> point = BonusPoint(*m_AimBonus))
+            m_AimTo = *point;
+        else
+            m_AimBonus.Reset();
+        if (!m_AimBonus)
+            m_AimDuration = 0.0;
+    }
+    game::Bonus* bonus = ChooseBonus(now);
+    if (now >= m_AimStart + m_AimDuration || (bonus && !m_AimBonus))
+    {
+        if (m_Held && !bonus && Chance(m_Skill.pauseChance))
         {
             Release();
             m_PauseUntil = now + Between(m_Skill.minPause, m_Skill.maxPause);
             return;
         }
-        const std::optional<glm::vec2> aim = ChooseAim();
+        m_AimBonus = bonus;
+        const std::optional<glm::vec2> aim = bonus ? BonusPoint(*bonus) : ChooseAim();
         if (!aim)
             return;
         std::uniform_real_distribution<double> drag(m_Skill.minDrag, m_Skill.maxDrag);

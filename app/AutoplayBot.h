@@ -1,21 +1,30 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include <glm/vec2.hpp>
 
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace engine
 {
 class Button;
 }
 
+namespace game
+{
+class Bonus;
+}
+
 namespace app
 {
 // Plays the game as a person would, through the real pointer only (the input module's injection):
 // presses play on the main menu, holds a finger over the arena and drags it from spot to spot,
-// preferring spots not yet in the player's colour, presses the grenade and bomb buttons when they
+// preferring spots not yet in the player's colour, shoots at bonuses it has noticed, presses the grenade and bomb buttons when they
 // are ready, and presses continue on the end screens. Its own random generator leaves the game's
 // draws untouched. Its skill sets how well it plays, from 0 (it starts each level and then does
 // nothing) to 3 (the strongest).
@@ -75,6 +84,10 @@ private:
     // A screen point whose ray meets a paintable object (preferring one not in the player's
     // colour), away from the HUD; none when no try found one.
     std::optional<glm::vec2> ChooseAim();
+    // A bonus noticed a moment ago that a shot through its screen point would reach.
+    game::Bonus* ChooseBonus(double _Now);
+    // Where the bonus is on screen, when a shot there would be fired (something solid behind it).
+    std::optional<glm::vec2> BonusPoint(const game::Bonus& _Bonus) const;
 
     int m_Levels;
     const Skill& m_Skill;
@@ -94,5 +107,8 @@ private:
     double m_PauseUntil = 0.0;
     Special m_Grenade;
     Special m_Bomb;
+    // The bonus being aimed at, followed as it drops, and when each bonus was first seen.
+    engine::Ref<game::Bonus> m_AimBonus;
+    std::vector<std::pair<engine::Ref<game::Bonus>, double>> m_SeenBonuses;
 };
 } // namespace app

@@ -5,6 +5,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
+#include "game/bonuses/Bonus.h"
+#include "game/bonuses/BonusManager.h"
 #include "game/core/FSMManager.h"
 #include "game/enemy/Enemy.h"
 #include "game/painting/PaintTarget.h"
@@ -26,6 +28,21 @@ std::array<double, c_Sources> PlayerPaint()
     for (size_t i = 0; i < c_Sources; ++i)
         paint[i] = game::PaintTally::Get(static_cast<game::PaintTally::Source>(i), 0);
     return paint;
+}
+
+size_t KindIndex(game::BonusType _Type)
+{
+    const int index = static_cast<int>(_Type);
+    return static_cast<size_t>(index >= 0 && index < game::c_BonusTypeCount ? index : 0);
+}
+size_t SideIndex(int _Channel) { return _Channel == 0 ? 0 : 1; }
+
+nlohmann::ordered_json ByKind(const RunReport::BonusCounts& _Counts)
+{
+    nlohmann::ordered_json json;
+    for (int kind = 0; kind < game::c_BonusTypeCount; ++kind)
+        json[game::BonusTypeName(static_cast<game::BonusType>(kind))] = _Counts[static_cast<size_t>(kind)];
+    return json;
 }
 } // namespace
 
@@ -77,10 +94,20 @@ RunReport::RunReport()
             }
         }
     });
+    m_SpawnToken = game::BonusManager::onBonusSpawned.Subscribe(
+        [this](game::BonusType _Type) { ++m_BonusesSpawned[KindIndex(_Type)]; });
+    m_CollectToken = game::Bonus::onBonusCollected.Subscribe(
+        [this](game::BonusType _Type, int _Channel) { ++m_BonusesCollected[SideIndex(_Channel)][KindIndex(_Type)]; });
+    m_StrikeToken = game::BonusManager::onAirStrikeStarted.Subscribe([this](int _Channel) { ++m_AirStrikes[SideIndex(_Channel)]; });
+    m_StrikeBombToken = game::BonusManager::onAirStrikeDropped.Subscribe([this](int) { ++m_AirStrikeBombs; });
 }
 
 RunReport::~RunReport()
 {
+    game::BonusManager::onBonusSpawned.Unsubscribe(m_SpawnToken);
+    game::Bonus::onBonusCollected.Unsubscribe(m_CollectToken);
+    game::BonusManager::onAirStrikeStarted.Unsubscribe(m_StrikeToken);
+    game::BonusManager::onAirStrikeDropped.Unsubscribe(m_StrikeBombToken);
     engine::SceneManager::OnSceneLoaded().Unsubscribe(m_SceneToken);
     game::FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
     if (game::Enemy* enemy = m_Enemy.Get())
@@ -126,6 +153,10 @@ nlohmann::ordered_json RunReport::ToJson() const
             {"outcome", m_Outcome ? nlohmann::ordered_json(game::GamePhaseName(*m_Outcome)) : nlohmann::ordered_json()},
             {"scores", {{"player", player}, {"enemy", enemy}}},
             {"shots", {{"player", m_PlayerShots}, {"enemy", m_EnemyShots}}},
+            {"bonuses",
+             {{"spawned", ByKind(m_BonusesSpawned)},
+              {"collected", {{"player", ByKind(m_BonusesCollected[0])}, {"enemy", ByKind(m_BonusesCollected[1])}}},
+              {"air_strikes", {{"player", m_AirStrikes[0]}, {"enemy", m_AirStrikes[1]}, {"bombs", m_AirStrikeBombs}}}}},
             {"frame_ms", {{"median", stats.median}, {"p99", stats.p99}, {"max", stats.max}}},
             {"levels", levels}};
 }

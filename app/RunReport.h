@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/bonuses/BonusType.h"
 #include "game/core/GamePhase.h"
 #include "game/projectiles/PaintTally.h"
 
@@ -64,8 +65,14 @@ public:
     int64_t GetEnemyShots() const { return m_EnemyShots; }
     const std::vector<LevelPlayed>& GetLevelsPlayed() const { return m_LevelsPlayed; }
 
-    // Keys in the documented order: frames, level, phases, outcome, scores, shots, frame_ms, then
-    // levels, one entry per level played to its end.
+    // Per kind of bonus (BonusType order); sides are paint channels, 0 the player and 1 the enemy.
+    using BonusCounts = std::array<int64_t, game::c_BonusTypeCount>;
+    const BonusCounts& GetBonusesSpawned() const { return m_BonusesSpawned; }
+    const BonusCounts& GetBonusesCollected(int _Side) const { return m_BonusesCollected[_Side == 0 ? 0 : 1]; }
+    int64_t GetAirStrikes(int _Side) const { return m_AirStrikes[_Side == 0 ? 0 : 1]; }
+
+    // Keys in the documented order: frames, level, phases, outcome, scores, shots, bonuses, frame_ms,
+    // then levels, one entry per level played to its end.
     nlohmann::ordered_json ToJson() const;
     // Written atomically; false with _Error when it cannot be.
     bool Write(const std::filesystem::path& _Path, std::string& _Error) const;
@@ -90,6 +97,14 @@ private:
     bool m_InRound = false;
     double m_RoundStart = 0.0;
     std::array<double, static_cast<size_t>(game::PaintTally::Source::COUNT)> m_PaintAtStart{};
+    BonusCounts m_BonusesSpawned{};
+    std::array<BonusCounts, 2> m_BonusesCollected{};
+    std::array<int64_t, 2> m_AirStrikes{};
+    int64_t m_AirStrikeBombs = 0;
+    engine::EventToken m_SpawnToken = 0;
+    engine::EventToken m_CollectToken = 0;
+    engine::EventToken m_StrikeToken = 0;
+    engine::EventToken m_StrikeBombToken = 0;
     engine::Ref<game::Enemy> m_Enemy;
     engine::EventToken m_EnemyShotToken = 0;
     engine::Ref<game::Player> m_Player;

@@ -3,6 +3,8 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/bonuses/BonusManager.h"
+#include "game/bonuses/BonusZone.h"
 #include "game/camera/MainCamera.h"
 #include "game/enemy/Enemy.h"
 
@@ -19,6 +21,7 @@ void Level::DeclareFields(engine::Fields<Level>& _F)
         .Add("m_CameraHeight", &Level::m_CameraHeight)
         .Add("m_CameraFieldOfView", &Level::m_CameraFieldOfView)
         .Add("m_CameraLensShift", &Level::m_CameraLensShift)
+        .Add("m_BonusZones", &Level::m_BonusZones)
         .Add("m_LevelCoverPercent", &Level::m_LevelCoverPercent);
 }
 
@@ -44,5 +47,7 @@ void Level::Awake()
     }
     if (Enemy* enemy = Enemy::Instance())
         enemy->RegisterData(center ? &center->GetTransform() : nullptr, m_CameraDist, m_CameraDuration, m_ShootRadius);
+    if (BonusManager* bonuses = BonusManager::Instance())
+        bonuses->RegisterData(center ? &center->GetTransform() : nullptr, m_ShootRadius);
 }
 } // namespace game

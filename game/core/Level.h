@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+#include <vector>
+
 namespace engine
 {
 class GameObject;
@@ -11,8 +13,10 @@ class GameObject;
 
 namespace game
 {
+class BonusZone;
+
 // The record at the root of every level template: the arena's centre, the orbit of the camera and
-// the enemy, the enemy's aiming disc and the coverage that ends the level. Hands its settings to
+// the enemy, the enemy's aiming disc, the bonus zones and the coverage that ends the level. Hands its settings to
 // the managers when it is created.
 class Level : public engine::Component
 {
@@ -30,6 +34,8 @@ public:
     float m_CameraHeight = 0.0f;
     float m_CameraFieldOfView = 0.0f;
     float m_CameraLensShift = 0.0f;
+    // Where bonuses of this level may appear; none means the disc of m_ShootRadius.
+    std::vector<engine::Ref<BonusZone>> m_BonusZones;
     float m_LevelCoverPercent = 50.0f;
 
     void Awake() override;
