@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
 #include "engine/loop/MainLoop.h"
+#include "game/bonuses/Bonus.h"
+#include "game/bonuses/BonusManager.h"
 #include "game/core/FSMManager.h"
 #include "game/painting/PaintTarget.h"
 
@@ -199,4 +201,28 @@ TEST_F(RunReportTest, ListsEachLevelPlayedToItsEndWithDurationSharesAndPaintByWe
     EXPECT_NEAR(levels[1]["duration"].get<double>(), 29.0 / 60.0, 1e-5);
     EXPECT_EQ(levels[1]["painted"],
               nlohmann::json::parse(R"({"bullet": 0.75, "grenade": 0.25, "bomb": 0.0, "bonus": 0.0})"));
+}
+
+TEST_F(RunReportTest, CountsBonusesByKindAndSideAndTheAirStrikes)
+{
+    app::RunReport report;
+    using game::BonusType;
+    for (BonusType type : {BonusType::BARIL, BonusType::AIRSTRIKE, BonusType::AIRSTRIKE, BonusType::FIRERATE})
+        game::BonusManager::onBonusSpawned.Raise(type);
+    game::Bonus::onBonusCollected.Raise(BonusType::AIRSTRIKE, 1);
+    game::Bonus::onBonusCollected.Raise(BonusType::BARIL, 0);
+    game::Bonus::onBonusCollected.Raise(BonusType::AIRSTRIKE, 0);
+    for (int channel : {1, 0})
+    {
+        game::BonusManager::onAirStrikeStarted.Raise(channel);
+        for (int bomb = 0; bomb < 4; ++bomb)
+            game::BonusManager::onAirStrikeDropped.Raise(channel);
+    }
+
+    const nlohmann::json json = nlohmann::json::parse(report.ToJson().dump())["bonuses"];
+    EXPECT_EQ(json, nlohmann::json::parse(R"({
+        "spawned": {"BARIL": 1, "FIRERATE": 1, "AIRSTRIKE": 2},
+        "collected": {"player": {"BARIL": 1, "FIRERATE": 0, "AIRSTRIKE": 1},
+                      "enemy": {"BARIL": 0, "FIRERATE": 0, "AIRSTRIKE": 1}},
+        "air_strikes": {"player": 1, "enemy": 1, "bombs": 8}})"));
 }
