@@ -20,7 +20,7 @@ TEST(CommandLineTest, ReadsEveryFlagWithSpaceOrEqualsValues)
 {
     const app::Options options =
         ParseOk({"--headless", "--fixed-dt", "--frames", "120", "--seed=4294967295", "--data-dir", "d", "--assets=a",
-                 "--size", "720x1280", "--screenshot", "s.png", "--report=r.json"});
+                 "--size", "720x1280", "--screenshot", "s.png", "--report=r.json", "--debug-paths"});
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.fixedDt);
     EXPECT_EQ(options.frames, 120);
@@ -31,6 +31,7 @@ TEST(CommandLineTest, ReadsEveryFlagWithSpaceOrEqualsValues)
     EXPECT_EQ(options.height, 1280);
     EXPECT_EQ(options.screenshot, "s.png");
     EXPECT_EQ(options.report, "r.json");
+    EXPECT_TRUE(options.debugPaths);
     EXPECT_FALSE(options.help);
 }
 
@@ -48,6 +49,7 @@ TEST(CommandLineTest, NoFlagsMeansAWindowRunUntilClosed)
     EXPECT_FALSE(options.frames);
     EXPECT_FALSE(options.seed);
     EXPECT_FALSE(options.width);
+    EXPECT_FALSE(options.debugPaths);
 }
 
 TEST(CommandLineTest, HelpWinsOverFlagsNotAvailableYet)
@@ -80,6 +82,7 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneLineNamingTheFault)
         {{"--size", "100x100000"}, "--size: expected WIDTHxHEIGHT"},
         {{"--report="}, "--report: expected a path"},
         {{"--headless=1"}, "--headless takes no value"},
+        {{"--debug-paths=on"}, "--debug-paths takes no value"},
         {{"--levels", "0"}, "--levels: expected a positive number"},
         {{"--levels", "3"}, "--levels needs --autoplay"},
         {{"--autoplay", "--bot-skill", "4"}, "--bot-skill: expected a skill from 0 to 3"},
