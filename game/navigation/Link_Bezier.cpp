@@ -53,6 +53,10 @@ glm::vec3 Link_Bezier::GetPositionByTime(float _Time)
 glm::vec3 Link_Bezier::GetPositionByDistance(float _Distance)
 {
     ComputeCache();
+    // A curve of no length (both ends and the control point together) has only its start; the
+    // division below would make every position NaN.
+    if (!(m_Length > 0.0f))
+        return FromPosition();
     return GetPositionByTime(glm::clamp(_Distance / m_Length, 0.0f, 1.0f));
 }
 

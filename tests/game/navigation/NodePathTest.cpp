@@ -123,6 +123,14 @@ TEST_F(NodePathTest, LinkLengthsAndPositions)
     ExpectNear(L(2)->GetPositionByDistance(8.0f), {8, 0, 10}, 1e-5f, "straight past the end");
 }
 
+TEST_F(NodePathTest, ACurveOfNoLengthAnswersItsStartRatherThanNaN)
+{
+    Load(GraphScene({{0, 0, 0}, {0, 0, 0}}, {{"N0", "N1", "C0"}}, {{0, 0, 0}}));
+    EXPECT_EQ(L(0)->GetLength(), 0.0f);
+    for (float d : {-1.0f, 0.0f, 2.0f})
+        EXPECT_EQ(L(0)->GetPositionByDistance(d), glm::vec3(0.0f)) << d;
+}
+
 TEST_F(NodePathTest, TheLengthIsMeasuredOnTheFirstQueryOnly)
 {
     Load(GraphScene({{0, 0, 0}, {4, 0, 0}, {0, 0, 5}, {3, 0, 5}}, {{"N0", "N1"}, {"N2", "N3", "C0"}}, {{1.5f, 0, 5}}));
