@@ -20,7 +20,7 @@ AsyncReadback::~AsyncReadback()
 void AsyncReadback::Start(const RenderTexture& _Source)
 {
     Cancel();
-    m_Float = _Source.GetFormat() == RenderTextureFormat::RGBA32F;
+    m_Float = _Source.IsFloat();
     m_Texels = static_cast<size_t>(_Source.GetWidth()) * static_cast<size_t>(_Source.GetHeight());
     const size_t bytes = m_Texels * (m_Float ? sizeof(glm::vec4) : 4u);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_Buffer);

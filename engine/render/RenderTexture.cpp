@@ -12,12 +12,16 @@
 namespace engine
 {
 RenderTexture::RenderTexture(int _Width, int _Height, RenderTextureFormat _Format, bool _MipMaps, bool _DepthBuffer)
-    : Texture(_Width, _Height, _MipMaps, _Format == RenderTextureFormat::RGBA32F ? FilterMode::POINT : FilterMode::BILINEAR),
+    : Texture(_Width, _Height, _MipMaps,
+              _Format == RenderTextureFormat::RGBA8 ? FilterMode::BILINEAR : FilterMode::POINT),
       m_Format(_Format)
 {
-    const bool isFloat = _Format == RenderTextureFormat::RGBA32F;
+    const bool isFloat = IsFloat();
+    const GLenum internal = _Format == RenderTextureFormat::RGBA32F   ? GL_RGBA32F
+                            : _Format == RenderTextureFormat::RGBA16F ? GL_RGBA16F
+                                                                      : GL_RGBA8;
     glBindTexture(GL_TEXTURE_2D, m_Id);
-    glTexStorage2D(GL_TEXTURE_2D, GetMipCount(), isFloat ? GL_RGBA32F : GL_RGBA8, m_Width, m_Height);
+    glTexStorage2D(GL_TEXTURE_2D, GetMipCount(), internal, m_Width, m_Height);
     ApplySampling();
 
     GLint previous = 0;
@@ -37,8 +41,10 @@ RenderTexture::RenderTexture(int _Width, int _Height, RenderTextureFormat _Forma
     m_Complete = status == GL_FRAMEBUFFER_COMPLETE;
     if (!m_Complete)
         Log::Error("RenderTexture " + std::to_string(m_Width) + "x" + std::to_string(m_Height) +
-                   (isFloat ? " RGBA32F" : " RGBA8") + " is not renderable (framebuffer status " +
-                   std::to_string(status) + ")" +
+                   (_Format == RenderTextureFormat::RGBA32F   ? " RGBA32F"
+                    : _Format == RenderTextureFormat::RGBA16F ? " RGBA16F"
+                                                              : " RGBA8") +
+                   " is not renderable (framebuffer status " + std::to_string(status) + ")" +
                    (isFloat && !GLContext::HasFloatRenderTargets() ? ": no EXT_color_buffer_float" : ""));
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -50,6 +56,17 @@ RenderTexture::~RenderTexture()
         glDeleteRenderbuffers(1, &m_DepthBuffer);
     if (m_Framebuffer)
         glDeleteFramebuffers(1, &m_Framebuffer);
+}
+
+size_t RenderTexture::GetByteSize() const
+{
+    const size_t texel = m_Format == RenderTextureFormat::RGBA32F   ? 16u
+                         : m_Format == RenderTextureFormat::RGBA16F ? 8u
+                                                                    : 4u;
+    size_t bytes = 0;
+    for (int level = 0; level < GetMipCount(); ++level)
+        bytes += static_cast<size_t>(GetLevelWidth(level)) * static_cast<size_t>(GetLevelHeight(level)) * texel;
+    return bytes;
 }
 
 int RenderTexture::GetLevelWidth(int _Level) const { return std::max(1, m_Width >> _Level); }
@@ -104,7 +121,7 @@ std::vector<T> RenderTexture::Read(int _MipLevel, int _X, int _Y, int _Width, in
 
 std::vector<glm::vec4> RenderTexture::ReadTexels(int _MipLevel, int _X, int _Y, int _Width, int _Height) const
 {
-    if (m_Format == RenderTextureFormat::RGBA32F)
+    if (IsFloat())
         return Read<glm::vec4>(_MipLevel, _X, _Y, _Width, _Height, GL_FLOAT);
     const std::vector<glm::u8vec4> bytes = Read<glm::u8vec4>(_MipLevel, _X, _Y, _Width, _Height, GL_UNSIGNED_BYTE);
     std::vector<glm::vec4> texels(bytes.size());

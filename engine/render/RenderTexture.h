@@ -13,7 +13,10 @@ enum class RenderTextureFormat
     RGBA8,
     // Needs EXT_color_buffer_float. Not filterable on every device: point filtering by default,
     // read it with texelFetch or nearest sampling.
-    RGBA32F
+    RGBA32F,
+    // Half floats (11 significant bits): half the memory of RGBA32F where that precision does.
+    // Renderable on ES 3.2 and with EXT_color_buffer_float; point filtering by default too.
+    RGBA16F
 };
 
 // A texture that can be rendered into, with its framebuffer. With mipmaps, the chain is rebuilt
@@ -27,6 +30,9 @@ public:
     ~RenderTexture() override;
 
     RenderTextureFormat GetFormat() const { return m_Format; }
+    bool IsFloat() const { return m_Format != RenderTextureFormat::RGBA8; }
+    // GPU memory of all its levels, the depth buffer left out.
+    size_t GetByteSize() const;
     bool HasDepthBuffer() const { return m_DepthBuffer != 0; }
     GLuint GetFramebuffer() const { return m_Framebuffer; }
     // False when the driver rejects the framebuffer (logged once at creation).
@@ -50,8 +56,7 @@ public:
     void MarkRendered() { m_MipsDirty = m_MipMaps; }
 
 private:
-    template <class T>
-    std::vector<T> Read(int _MipLevel, int _X, int _Y, int _Width, int _Height, GLenum _Type) const;
+    template <class T> std::vector<T> Read(int _MipLevel, int _X, int _Y, int _Width, int _Height, GLenum _Type) const;
 
     RenderTextureFormat m_Format;
     GLuint m_Framebuffer = 0;

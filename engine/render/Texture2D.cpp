@@ -111,7 +111,7 @@ void Texture2D::ReadPixels(const RenderTexture& _Source, int _SrcX, int _SrcY, i
     const int dx = _DestX + (x0 - _SrcX);
     const int dy = _DestY + (y0 - _SrcY);
 
-    if (_Source.GetFormat() == RenderTextureFormat::RGBA32F)
+    if (_Source.IsFloat())
     {
         const std::vector<glm::vec4> texels = _Source.ReadTexels(0, x0, y0, w, h);
         for (int y = 0; y < h; ++y)

@@ -161,8 +161,7 @@ void PaintTarget::CreateTextures()
     const int size = static_cast<int>(paintTextureSize);
     splatTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     splatTexAlt = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
-    worldPosTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA32F);
-    worldPosTexTemp = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA32F);
+    worldPosTex = std::make_shared<engine::RenderTexture>(size, size, WorldPositionFormat());
     m_SurfaceMask = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     if (!paintRenderer)
         return;
@@ -175,6 +174,15 @@ void PaintTarget::CreateTextures()
         material->SetTexture("_WorldPosTex", worldPosTex);
         material->SetVector("_SplatTexSize", sizeVector);
     }
+}
+
+engine::RenderTextureFormat PaintTarget::WorldPositionFormat()
+{
+    // Half floats keep a position within 16 units of the origin to 1/256 of a unit, a fraction of
+    // a texel of any paint texture there; the arenas stay well inside that. Full floats where
+    // half-float targets cannot be drawn into.
+    static const bool s_HalfRenders = engine::RenderTexture(4, 4, engine::RenderTextureFormat::RGBA16F).IsComplete();
+    return s_HalfRenders ? engine::RenderTextureFormat::RGBA16F : engine::RenderTextureFormat::RGBA32F;
 }
 
 void PaintTarget::Execute(const engine::CommandList& _List)
@@ -217,8 +225,12 @@ void PaintTarget::RenderTextures()
 
     const float size = static_cast<float>(paintTextureSize);
     paintBlitMaterial->SetVector("_SplatTexSize", glm::vec4(size, size, 0.0f, 0.0f));
+    // The scratch of the extension lives for the bake only (GL frees it once the passes ran).
+    worldPosTexTemp = std::make_shared<engine::RenderTexture>(worldPosTex->GetWidth(), worldPosTex->GetHeight(),
+                                                              worldPosTex->GetFormat());
     engine::Graphics::Blit(worldPosTex.get(), worldPosTexTemp.get(), *paintBlitMaterial, 2);
     engine::Graphics::Blit(worldPosTexTemp.get(), worldPosTex.get(), *paintBlitMaterial, 2);
+    worldPosTexTemp.reset();
     paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
     m_Tiles.Measure(*worldPosTex, *paintBlitMaterial);
     // The coverage pass reads which texels are surface from this mask.
@@ -342,6 +354,19 @@ void PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas
     const glm::mat4 identity(1.0f);
     engine::Graphics::DrawMesh(m_Tiles.GetMesh(), identity, *paintBlitMaterial, 0, 0, identity, identity, &overrides);
     engine::Graphics::SetRenderTarget(previous);
+}
+
+size_t PaintTarget::GetTextureBytes() const
+{
+    size_t bytes = m_Tiles.GetTextureBytes();
+    for (const engine::RenderTexture* texture :
+         {splatTex.get(), splatTexAlt.get(), worldPosTex.get(), worldPosTexTemp.get(), m_SurfaceMask.get()})
+        if (texture)
+            bytes += texture->GetByteSize();
+    // The pick copy has 8 bits a component and no mips.
+    if (splatTexPick)
+        bytes += static_cast<size_t>(splatTexPick->GetWidth()) * static_cast<size_t>(splatTexPick->GetHeight()) * 4u;
+    return bytes;
 }
 
 void PaintTarget::ClearAllPaint()

@@ -28,6 +28,7 @@ class GameObject;
 class Material;
 class MeshRenderer;
 class RenderTexture;
+enum class RenderTextureFormat;
 class Texture2D;
 } // namespace engine
 
@@ -64,6 +65,7 @@ public:
     bool validTarget = false;
     bool bHasMeshCollider = false;
     std::shared_ptr<engine::RenderTexture> worldPosTex;
+    // Scratch of the bake, released after it (none between bakes).
     std::shared_ptr<engine::RenderTexture> worldPosTexTemp;
     // Queued splats, oldest first.
     std::vector<Paint> m_Splats;
@@ -92,6 +94,8 @@ public:
     void ClearPaint();
     // Authoring step: sets m_ColorableSurface from the texels the mesh's layout covers.
     void ComputeSurface();
+    // GPU memory of every texture the target holds now.
+    size_t GetTextureBytes() const;
     // Number of texels the last batch drew (the whole texture for a whole-texture pass).
     int GetLastBatchTexels() const { return m_LastBatchTexels; }
 
@@ -130,6 +134,7 @@ private:
     void CreateCamera();
     void CreateMaterials();
     void CreateTextures();
+    static engine::RenderTextureFormat WorldPositionFormat();
     void RenderTextures();
     // Draws one batch; false when there was nothing to draw.
     bool PaintSplats();

@@ -9,6 +9,7 @@
 
 namespace engine
 {
+class AsyncReadback;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -35,10 +36,12 @@ public:
     SplatTiles(const SplatTiles&) = delete;
     SplatTiles& operator=(const SplatTiles&) = delete;
 
-    // Measures the tile boxes of a baked world-position texture with pass 6 of _Blit. Without
-    // float render targets the boxes stay unknown and batches fall back to the whole texture.
+    // Measures the tile boxes of a baked world-position texture with pass 6 of _Blit; they are
+    // read back without waiting and known once they have arrived, a frame or so later. Until then,
+    // and without float render targets, batches fall back to the whole texture.
     void Measure(const engine::RenderTexture& _WorldPositions, engine::Material& _Blit);
-    bool HasBounds() const { return m_HasBounds; }
+    // Takes the boxes if they have arrived since.
+    bool HasBounds();
 
     // Both textures of the pair are equal (cleared), or may differ anywhere (an unknown write).
     void MarkPairEqual();
@@ -54,6 +57,8 @@ public:
     void RecordWholeTexture() { MarkPairDifferent(); }
 
     int GetTilesPerSide() const { return m_Tiles; }
+    // GPU memory of the tile boxes.
+    size_t GetTextureBytes() const;
     // A tile's splat bits from the last BuildBatch (tests and benchmarks).
     uint32_t GetTileBits(int _X, int _Y) const { return m_Bits[static_cast<size_t>(_Y * m_Tiles + _X)]; }
 
@@ -92,6 +97,7 @@ private:
     std::vector<uint8_t> m_Differs;
     std::vector<uint32_t> m_Bits;
     std::unique_ptr<engine::RenderTexture> m_BoundsTexture;
+    std::unique_ptr<engine::AsyncReadback> m_Readback;
     std::unique_ptr<engine::Mesh> m_Mesh;
 };
 } // namespace Velvik

@@ -57,4 +57,26 @@ TEST_P(LevelCoverageTest, PublishedSharesMatchAnExactCountThroughoutTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelCoverageTest, ::testing::Values("Level2", "Level4"));
+
+class LevelPaintMemoryTest : public PaintFixture
+{
+};
+
+// Every texture the painting keeps for a level once it plays, after the bake.
+TEST_F(LevelPaintMemoryTest, EveryLevelKeepsItsPaintTexturesUnder32MiB)
+{
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
+    {
+        m_Scene->Reload({{"objects", nlohmann::json::array()}});
+        std::string error;
+        ASSERT_TRUE(level_paint::InstantiateLevel(name, error)) << error;
+        RunFrames(1);
+        size_t bytes = 0;
+        for (const PaintTarget* target : Scene().FindComponents<PaintTarget>(true))
+            bytes += target->GetTextureBytes();
+        const double mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
+        std::printf("%s: paint textures %.1f MiB\n", name, mib);
+        EXPECT_LT(mib, 32.0) << name;
+    }
+}
 } // namespace

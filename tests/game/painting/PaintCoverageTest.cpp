@@ -89,12 +89,11 @@ TEST_F(PaintCoverageTest, ScoresAreExactShares)
 {
     // Half the texture as surface, all of it painted: exactly 1. A square splat over a known
     // block of texels: exactly that block's share, at a size the count reduces in two steps.
-    PaintTarget& half = MakeSquare("Half", {0.0f, 0.0f}, {0.5f, 1.0f});
+    PaintTarget& half = MakeSquare("Half", {0.0f, 0.0f}, {0.5f, 1.0f}, {20.0f, 0.0f, 0.0f});
     half.m_ColorableSurface = 0.5f;
     TargetSpec big;
     big.mesh = Square(20.0f);
     big.boxSize = {20.0f, 0.1f, 20.0f};
-    big.position = {40.0f, 0.0f, 0.0f};
     PaintTarget& large = MakeTarget(Scene(), "Large", big);
     large.m_ColorableSurface = 1.0f;
     RunFrames(1);
@@ -102,7 +101,7 @@ TEST_F(PaintCoverageTest, ScoresAreExactShares)
     StartScoring();
     CoverAll(half, 0);
     // 256 texels are 5 units there, and the square's edges fall halfway between texel centres.
-    large.PaintSplat(MakePaint({40.0f, 0.0f, 0.0f}, 5.0f, 1, m_Atlas));
+    large.PaintSplat(MakePaint({0.0f, 0.0f, 0.0f}, 5.0f, 1, m_Atlas));
     RunUntilSettled();
     EXPECT_FLOAT_EQ(ScoreOf(half).x, 1.0f);
     ASSERT_EQ(CountChannel(Texels(Visible(large)), 1), 256 * 256);
