@@ -23,8 +23,8 @@ class NearCameraScale : public engine::Component
 public:
     static void DeclareFields(engine::Fields<NearCameraScale>& _F);
 
-    float m_HiddenDistance = 4.0f;
-    float m_FullDistance = 10.0f;
+    float m_HiddenDistance = 5.5f;
+    float m_FullDistance = 12.0f;
     float m_MaxScreenShare = 0.02f;
 
     // The share of the object's own scale at a distance from the camera.
