@@ -2,14 +2,17 @@
 // bullet-sized splats at every texture size, drawn over the whole texture and over the reachable
 // tiles only; one coverage refresh; PaintObject's CPU cost; and, for comparison, coverage counted on
 // the CPU from a whole read-back of the paint texture.
+#include "engine/assets/ObjectBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/MainLoop.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLContext.h"
@@ -27,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchGLContext.h"
+#include "tests/support/LevelPaintRun.h"
 #include <chrono>
 #include <cstdio>
 
@@ -40,7 +44,7 @@ using Velvik::PaintTarget;
 
 namespace
 {
-// Owns the coverage routine.
+// Owns the coverage routine of the level runs.
 class ScoreHost : public engine::Component
 {
 };
@@ -51,7 +55,6 @@ struct Bench
 {
     engine::Scene scene{"Bench", 0};
     std::map<int, PaintTarget*> targets;
-    ScoreHost* host = nullptr;
 
     PaintTarget& Target(int _Size)
     {
@@ -160,28 +163,51 @@ void BatchArguments(benchmark::internal::Benchmark* _B)
 }
 BENCHMARK(BM_SplatBatch)->Apply(BatchArguments)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One refresh step of the coverage routine for a painted target: pass 3, mipmaps, 4 x 4 copy,
-// read-back of 16 texels.
+// One coverage refresh of a painted target: the step that sends it (pass 3 into the count
+// image, pass 5 to 4 x 4, a fence), then, frame by frame, the GPU finishing what was sent and the
+// steps that copy the 16 sums into a pixel buffer once the fence has passed and take them once
+// the copy's fence has. The frame pays send_ms + take_ms; gpu_ms runs on the rasteriser's threads
+// meanwhile. The time is the whole refresh.
 void BM_CoverageRefresh(benchmark::State& _State)
 {
     Bench& bench = GetBench();
     PaintTarget& target = bench.Target(static_cast<int>(_State.range(0)));
     target.m_Splats = bench.Splats(target, true, 3);
     target.Update();
-    if (!bench.host)
-    {
-        bench.host = bench.scene.CreateObject("Host").AddComponent<ScoreHost>();
-        engine::RoutineScheduler::Start(*bench.host, PaintTarget::ScoreCoroutine());
-    }
+    Velvik::PaintScoreBoard& board = Velvik::PaintScoreBoard::Get(bench.scene);
+    using Clock = std::chrono::steady_clock;
+    double send = 0.0;
+    double gpu = 0.0;
+    double take = 0.0;
+    double steps = 0.0;
     for (auto _ : _State)
     {
-        Velvik::PaintScoreBoard::Get(bench.scene).Enqueue(target);
-        engine::Time::BeginFrame(1.0f / 60.0f);
-        engine::RoutineScheduler::ResumeReady();
+        board.Enqueue(target);
+        Clock::time_point start = Clock::now();
+        board.Step();
+        Clock::time_point end = Clock::now();
+        send += std::chrono::duration<double, std::milli>(end - start).count();
+        for (int frame = 0; frame < 8 && !board.IsSettled(); ++frame)
+        {
+            start = Clock::now();
+            glFinish();
+            end = Clock::now();
+            gpu += std::chrono::duration<double, std::milli>(end - start).count();
+            board.Step();
+            take += std::chrono::duration<double, std::milli>(Clock::now() - end).count();
+            steps += 1.0;
+        }
+        if (!board.IsSettled())
+            _State.SkipWithError("the count did not come back");
     }
+    const double iterations = static_cast<double>(_State.iterations());
+    _State.counters["send_ms"] = benchmark::Counter(send / iterations);
+    _State.counters["gpu_ms"] = benchmark::Counter(gpu / iterations);
+    _State.counters["take_ms"] = benchmark::Counter(take / iterations);
+    _State.counters["later_steps"] = benchmark::Counter(steps / iterations);
     benchmark::DoNotOptimize(PaintTarget::s_Scores);
 }
-BENCHMARK(BM_CoverageRefresh)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverageRefresh)->Arg(64)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same measure by reading the whole paint texture back and counting on the CPU.
 void BM_CoverageByReadBack(benchmark::State& _State)
@@ -211,7 +237,71 @@ void BM_CoverageByReadBack(benchmark::State& _State)
         benchmark::DoNotOptimize(counts);
     }
 }
-BENCHMARK(BM_CoverageByReadBack)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverageByReadBack)->Arg(64)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A shipped level painted by 360 random hits of both sides, paused every 24 shots until all is
+// drawn and measured; at each pause the published shares are held against an exact count of every
+// texel. Counters: the largest and median difference in points over all pauses and both sides,
+// and the level's paint textures in MiB. The time is that of the whole run.
+void BM_LevelCoverage(benchmark::State& _State)
+{
+    static const char* const c_Levels[] = {"Level1", "Level2", "Level3", "Level4", "Level5"};
+    const char* name = c_Levels[_State.range(0)];
+    std::vector<double> errors;
+    double mib = 0.0;
+    for (auto _ : _State)
+    {
+        engine::SceneManager::SetBuildList({"BenchLevel"});
+        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error) {
+            return engine::ObjectBuilder::LoadScene(_Scene, {{"objects", nlohmann::json::array()}}, "(bench)", _Error);
+        });
+        engine::Time::Reset();
+        engine::Time::SetFixedClock(true);
+        if (!engine::SceneManager::LoadSceneNow("BenchLevel"))
+        {
+            _State.SkipWithError("no scene");
+            return;
+        }
+        std::string error;
+        game::Level* level = level_paint::InstantiateLevel(name, error);
+        if (!level)
+        {
+            _State.SkipWithError(error.c_str());
+            return;
+        }
+        engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
+        engine::Scene& scene = *engine::SceneManager::GetActiveScene();
+        scene.CreateObject("ScoreHost").AddComponent<ScoreHost>()->StartRoutine(PaintTarget::ScoreCoroutine());
+        size_t bytes = 0;
+        for (const PaintTarget* target : scene.FindComponents<PaintTarget>(true))
+            bytes += target->GetTextureBytes();
+        mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
+        engine::Random::InitState(7);
+        int shot = 0;
+        for (int pause = 0; pause < 15; ++pause)
+        {
+            level_paint::Shoot(*level, 24, shot);
+            // Two frames as in play, then, letting the GPU finish each, until all is measured.
+            for (int frame = 0; frame < 300 && (frame < 2 || !level_paint::Settled()); ++frame)
+            {
+                if (frame >= 2)
+                    glFinish();
+                engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
+            }
+            const glm::vec4 exact = level_paint::ExactMeanCoverage();
+            for (int side = 0; side < 2; ++side)
+                errors.push_back(100.0 * std::abs(PaintTarget::s_Scores[side] - exact[side]));
+        }
+        engine::SceneManager::Unload();
+        engine::RoutineScheduler::Clear();
+    }
+    const level_paint::Spread spread = level_paint::SpreadOf(errors);
+    _State.SetLabel(name);
+    _State.counters["err_max_pts"] = benchmark::Counter(spread.largest);
+    _State.counters["err_median_pts"] = benchmark::Counter(spread.median);
+    _State.counters["paint_MiB"] = benchmark::Counter(mib);
+}
+BENCHMARK(BM_LevelCoverage)->DenseRange(0, 4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // PaintObject alone: the placement of the splat volume and the queueing, no GPU work.
 void BM_PaintObject(benchmark::State& _State)

@@ -14,70 +14,76 @@ CoverageReduction::~CoverageReduction() = default;
 
 bool CoverageReduction::HasFreeSlot() const
 {
-    return std::any_of(std::begin(m_Slots), std::end(m_Slots), [](const Slot& _Slot) { return !_Slot.busy; });
+    return std::any_of(std::begin(m_Slots), std::end(m_Slots),
+                       [](const Slot& _Slot) { return _Slot.stage == Stage::FREE; });
 }
 
 bool CoverageReduction::IsIdle() const
 {
-    return std::none_of(std::begin(m_Slots), std::end(m_Slots), [](const Slot& _Slot) { return _Slot.busy; });
+    return std::all_of(std::begin(m_Slots), std::end(m_Slots),
+                       [](const Slot& _Slot) { return _Slot.stage == Stage::FREE; });
 }
 
-engine::RenderTexture& CoverageReduction::CountImage(int _Edge)
+bool CoverageReduction::Submit(uint64_t _Key, std::shared_ptr<const engine::RenderTexture> _Paint,
+                               std::shared_ptr<const engine::RenderTexture> _Surface, bool _DrawnNow)
 {
-    std::unique_ptr<engine::RenderTexture>& image = m_CountImages[_Edge];
-    if (!image)
-        image = std::make_unique<engine::RenderTexture>(_Edge, _Edge, engine::RenderTextureFormat::RGBA32F);
-    return *image;
-}
-
-bool CoverageReduction::Submit(uint64_t _Key, const engine::RenderTexture& _Paint, engine::Material& _Blit)
-{
-    Slot* slot = std::find_if(std::begin(m_Slots), std::end(m_Slots), [](const Slot& _Slot) { return !_Slot.busy; });
+    Slot* slot = std::find_if(std::begin(m_Slots), std::end(m_Slots),
+                              [](const Slot& _Slot) { return _Slot.stage == Stage::FREE; });
     if (slot == std::end(m_Slots))
         return false;
-    if (!slot->sums)
-    {
-        slot->sums =
-            std::make_unique<engine::RenderTexture>(c_SumEdge, c_SumEdge, engine::RenderTextureFormat::RGBA32F);
-        slot->readback = std::make_unique<engine::AsyncReadback>();
-    }
-    if (!m_SumMaterial)
-        m_SumMaterial = std::make_unique<engine::Material>("Hidden/PaintBlit");
-
-    // Paint textures are powers of two from 32 texels: both steps divide evenly.
-    const int edge = std::min(_Paint.GetWidth(), c_CountEdge);
-    engine::RenderTexture& counts = CountImage(edge);
-    _Blit.SetInt("_CountBlock", _Paint.GetWidth() / edge);
-    engine::Graphics::Blit(&_Paint, &counts, _Blit, 3);
-    m_SumMaterial->SetInt("_CountBlock", edge / c_SumEdge);
-    engine::Graphics::Blit(&counts, slot->sums.get(), *m_SumMaterial, 5);
-    slot->readback->Start(*slot->sums);
     slot->key = _Key;
-    slot->order = ++m_Submitted;
-    slot->busy = true;
+    slot->order = ++m_Asked;
+    slot->paint = std::move(_Paint);
+    slot->surface = std::move(_Surface);
+    slot->stage = Stage::WAITING;
+    if (!_DrawnNow)
+        Send(*slot);
     return true;
 }
 
-void CoverageReduction::Collect(std::vector<Result>& _Results)
+void CoverageReduction::Send(Slot& _Slot)
 {
+    const int edge = _Slot.paint->GetWidth();
+    if (!_Slot.counts || _Slot.counts->GetWidth() != edge)
+        _Slot.counts = std::make_unique<engine::RenderTexture>(edge, c_Stretches, engine::RenderTextureFormat::RGBA32F);
+    if (!_Slot.readback)
+        _Slot.readback = std::make_unique<engine::AsyncReadback>();
+    if (!_Slot.blit)
+        _Slot.blit = std::make_unique<engine::Material>("Hidden/PaintBlit");
+    _Slot.blit->SetTexture("_SurfaceTex", std::const_pointer_cast<engine::RenderTexture>(_Slot.surface));
+    // Paint textures are square powers of two from 32 texels: the stretches divide them evenly.
+    _Slot.blit->SetInt("_CountBlock", _Slot.paint->GetHeight() / c_Stretches);
+    engine::Graphics::Blit(_Slot.paint.get(), _Slot.counts.get(), *_Slot.blit, 3);
+    _Slot.readback->Start(*_Slot.counts);
+    _Slot.paint.reset();
+    _Slot.surface.reset();
+    _Slot.stage = Stage::SENT;
+}
+
+void CoverageReduction::Advance(std::vector<Result>& _Results)
+{
+    // Those that waited a frame go now; whatever they read was finished last frame.
+    for (Slot& slot : m_Slots)
+        if (slot.stage == Stage::WAITING)
+            Send(slot);
     for (;;)
     {
         Slot* oldest = nullptr;
         for (Slot& slot : m_Slots)
-            if (slot.busy && (!oldest || slot.order < oldest->order))
+            if (slot.stage == Stage::SENT && (!oldest || slot.order < oldest->order))
                 oldest = &slot;
-        // In order: a later count never overtakes an earlier one of the same target.
         if (!oldest)
             return;
+        // In order: a later count of a target never overtakes an earlier one.
         if (!oldest->readback->TryTake(m_Texels))
         {
             // Still on its way; or lost (the buffer could not be mapped), and then dropped.
             if (oldest->readback->IsPending())
                 return;
-            oldest->busy = false;
+            oldest->stage = Stage::FREE;
             continue;
         }
-        oldest->busy = false;
+        oldest->stage = Stage::FREE;
         Result result;
         result.key = oldest->key;
         for (const glm::vec4& texel : m_Texels)
@@ -92,7 +98,9 @@ void CoverageReduction::Cancel()
     {
         if (slot.readback)
             slot.readback->Cancel();
-        slot.busy = false;
+        slot.paint.reset();
+        slot.surface.reset();
+        slot.stage = Stage::FREE;
     }
 }
 } // namespace Velvik

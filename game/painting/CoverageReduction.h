@@ -3,7 +3,6 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,16 +15,20 @@ class RenderTexture;
 
 namespace Velvik
 {
-// Counts a paint texture's covered texels per channel on the GPU (pass 3 into a count image of at
-// most 128 x 128, pass 5 down to 4 x 4, in float targets so the counts are exact) and reads the 16
-// sums back without waiting: the result is taken a frame or two later. A few counts may be in
-// flight at once, one slot each; results come back in the order they were asked for.
+// Counts a paint texture's covered texels per channel on the GPU and brings the counts back
+// without ever waiting for it. Pass 3 counts each column of the texture in four stretches into a
+// float image of edge x 4 texels (exact counts, drawn over many of the rasteriser's tiles at once);
+// that image goes into a pixel buffer once a fence says the pass is done, and is summed on the CPU
+// once the copy's fence has passed. A texture drawn in the current frame is counted in the next
+// one: a pass reading it now would have to wait for the drawing. So a count comes back two or
+// three frames after it is asked for; a few may be on their way at once, one slot each, and they
+// come back in the order they were asked for.
 class CoverageReduction
 {
 public:
-    static constexpr int c_Slots = 3;
-    static constexpr int c_CountEdge = 128;
-    static constexpr int c_SumEdge = 4;
+    static constexpr int c_Slots = 4;
+    // Rows of the count image: stretches each column is counted in.
+    static constexpr int c_Stretches = 4;
 
     struct Result
     {
@@ -41,31 +44,42 @@ public:
 
     bool HasFreeSlot() const;
     bool IsIdle() const;
-    // Queues the count of _Paint over the surface mask that _Blit (the target's blit material)
-    // carries as "_SurfaceTex"; false when every slot is in flight.
-    bool Submit(uint64_t _Key, const engine::RenderTexture& _Paint, engine::Material& _Blit);
-    // Appends the results that have arrived, oldest first, without waiting for the others.
-    void Collect(std::vector<Result>& _Results);
-    // Drops the counts in flight.
+    // Asks for the count of _Paint over _Surface (alpha above one half at the surface's texels);
+    // _DrawnNow: one of them was drawn in this frame. False when every slot is in use.
+    bool Submit(uint64_t _Key, std::shared_ptr<const engine::RenderTexture> _Paint,
+                std::shared_ptr<const engine::RenderTexture> _Surface, bool _DrawnNow);
+    // Once a frame: sends the counts that waited a frame, and appends the results that have
+    // arrived, oldest first, without waiting for the others.
+    void Advance(std::vector<Result>& _Results);
+    // Drops every count asked for.
     void Cancel();
 
 private:
+    enum class Stage
+    {
+        FREE,
+        // Waits a frame before its pass.
+        WAITING,
+        // Pass sent; on its way back.
+        SENT
+    };
     struct Slot
     {
-        std::unique_ptr<engine::RenderTexture> sums;
-        std::unique_ptr<engine::AsyncReadback> readback;
+        Stage stage = Stage::FREE;
         uint64_t key = 0;
         uint64_t order = 0;
-        bool busy = false;
+        // Kept until the pass is sent, whatever becomes of their target meanwhile.
+        std::shared_ptr<const engine::RenderTexture> paint;
+        std::shared_ptr<const engine::RenderTexture> surface;
+        std::unique_ptr<engine::Material> blit;
+        std::unique_ptr<engine::RenderTexture> counts;
+        std::unique_ptr<engine::AsyncReadback> readback;
     };
 
-    engine::RenderTexture& CountImage(int _Edge);
+    void Send(Slot& _Slot);
 
     Slot m_Slots[c_Slots];
-    // One count image per edge length, shared by the slots (the GPU runs them in order).
-    std::map<int, std::unique_ptr<engine::RenderTexture>> m_CountImages;
-    std::unique_ptr<engine::Material> m_SumMaterial;
-    uint64_t m_Submitted = 0;
+    uint64_t m_Asked = 0;
     std::vector<glm::vec4> m_Texels;
 };
 } // namespace Velvik

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderTexture.h"
 #include "game/painting/CoverageReduction.h"
 #include "game/painting/PaintTarget.h"
@@ -78,7 +79,7 @@ void PaintScoreBoard::Step()
     if (m_Reduction)
     {
         std::vector<CoverageReduction::Result> results;
-        m_Reduction->Collect(results);
+        m_Reduction->Advance(results);
         for (const CoverageReduction::Result& result : results)
         {
             const auto divisor = m_Divisors.find(result.key);
@@ -117,9 +118,10 @@ void PaintScoreBoard::Step()
             return;
         }
         // The texture the last batch wrote holds the latest paint; the other one lags a batch.
-        const engine::RenderTexture& latest = target->evenFrame ? *target->splatTexAlt : *target->splatTex;
+        std::shared_ptr<const engine::RenderTexture> latest = target->evenFrame ? target->splatTexAlt : target->splatTex;
         m_Divisors[target->GetInstanceId()] = divisor;
-        m_Reduction->Submit(target->GetInstanceId(), latest, *target->paintBlitMaterial);
+        m_Reduction->Submit(target->GetInstanceId(), std::move(latest), target->GetSurfaceMask(),
+                            target->GetLastDrawFrame() == engine::Time::GetFrameCount());
         return;
     }
 }

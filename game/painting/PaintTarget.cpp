@@ -5,6 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -217,6 +218,7 @@ void PaintTarget::RenderTextures()
 {
     engine::Transform& transform = GetTransform();
     transform.SetHasChanged(false);
+    m_LastDrawFrame = engine::Time::GetFrameCount();
     m_BakedMatrix = transform.GetLocalToWorldMatrix();
 
     engine::CommandList list("PaintTarget world positions");
@@ -256,6 +258,7 @@ void PaintTarget::ClearPaint()
     list.ClearRenderTarget(true, true, c_Cleared);
     Execute(list);
     m_Tiles.MarkPairEqual();
+    m_LastDrawFrame = engine::Time::GetFrameCount();
 }
 
 void PaintTarget::PaintSplat(const Paint& _Paint)
@@ -328,6 +331,7 @@ bool PaintTarget::PaintSplats()
     DrawBatch(atlas, *destination, matrices, count);
     SetOnMaterials("_SplatTex", destination);
     evenFrame = !evenFrame;
+    m_LastDrawFrame = engine::Time::GetFrameCount();
     // A batch drawn after this target's refresh (more than ten splats waited, or one came after
     // its own update) would otherwise count only once it is painted again.
     PaintScoreBoard::Get(GetGameObject().GetScene()).Enqueue(*this);

@@ -94,6 +94,10 @@ public:
     void ClearPaint();
     // Authoring step: sets m_ColorableSurface from the texels the mesh's layout covers.
     void ComputeSurface();
+    // Which texels are surface (alpha 1), from the bake.
+    const std::shared_ptr<engine::RenderTexture>& GetSurfaceMask() const { return m_SurfaceMask; }
+    // The frame in which the paint textures or the surface mask were last drawn into.
+    uint64_t GetLastDrawFrame() const { return m_LastDrawFrame; }
     // GPU memory of every texture the target holds now.
     size_t GetTextureBytes() const;
     // Number of texels the last batch drew (the whole texture for a whole-texture pass).
@@ -156,5 +160,6 @@ private:
     std::shared_ptr<engine::RenderTexture> m_SurfaceMask;
     SplatTiles m_Tiles;
     int m_LastBatchTexels = 0;
+    uint64_t m_LastDrawFrame = 0;
 };
 } // namespace Velvik

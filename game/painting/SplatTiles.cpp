@@ -1,6 +1,5 @@
 #include "game/painting/SplatTiles.h"
 
-#include "engine/render/AsyncReadback.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -54,19 +53,9 @@ void SplatTiles::Measure(const engine::RenderTexture& _WorldPositions, engine::M
         return;
     _Blit.SetInt("_TileSize", m_TileSize);
     engine::Graphics::Blit(&_WorldPositions, m_BoundsTexture.get(), _Blit, 6);
-    // Taken when it has arrived: batches drawn before then use the whole texture.
-    if (!m_Readback)
-        m_Readback = std::make_unique<engine::AsyncReadback>();
-    m_Readback->Start(*m_BoundsTexture);
-}
-
-bool SplatTiles::HasBounds()
-{
-    if (m_HasBounds || !m_Readback || !m_Readback->IsPending())
-        return m_HasBounds;
-    std::vector<glm::vec4> texels;
-    if (!m_Readback->TryTake(texels) || texels.size() != static_cast<size_t>(2 * m_Tiles * m_Tiles))
-        return false;
+    const std::vector<glm::vec4> texels = m_BoundsTexture->ReadTexels();
+    if (texels.size() != static_cast<size_t>(2 * m_Tiles * m_Tiles))
+        return;
     for (int y = 0; y < m_Tiles; ++y)
         for (int x = 0; x < m_Tiles; ++x)
         {
@@ -103,7 +92,6 @@ bool SplatTiles::HasBounds()
             group.extents = (groupHi - groupLo) * 0.5f;
         }
     m_HasBounds = true;
-    return true;
 }
 
 void SplatTiles::MarkPairEqual()

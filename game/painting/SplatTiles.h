@@ -9,7 +9,6 @@
 
 namespace engine
 {
-class AsyncReadback;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -36,12 +35,10 @@ public:
     SplatTiles(const SplatTiles&) = delete;
     SplatTiles& operator=(const SplatTiles&) = delete;
 
-    // Measures the tile boxes of a baked world-position texture with pass 6 of _Blit; they are
-    // read back without waiting and known once they have arrived, a frame or so later. Until then,
-    // and without float render targets, batches fall back to the whole texture.
+    // Measures the tile boxes of a baked world-position texture with pass 6 of _Blit. Without
+    // float render targets the boxes stay unknown and batches fall back to the whole texture.
     void Measure(const engine::RenderTexture& _WorldPositions, engine::Material& _Blit);
-    // Takes the boxes if they have arrived since.
-    bool HasBounds();
+    bool HasBounds() const { return m_HasBounds; }
 
     // Both textures of the pair are equal (cleared), or may differ anywhere (an unknown write).
     void MarkPairEqual();
@@ -97,7 +94,6 @@ private:
     std::vector<uint8_t> m_Differs;
     std::vector<uint32_t> m_Bits;
     std::unique_ptr<engine::RenderTexture> m_BoundsTexture;
-    std::unique_ptr<engine::AsyncReadback> m_Readback;
     std::unique_ptr<engine::Mesh> m_Mesh;
 };
 } // namespace Velvik

@@ -36,9 +36,7 @@ TEST_P(LevelCoverageTest, PublishedSharesMatchAnExactCountThroughoutTheLevel)
         level_paint::Shoot(*level, 24, shot);
         // Some frames with the hits still arriving, as in play, then until all is measured.
         RunFrames(2);
-        for (int frame = 0; frame < 200 && !level_paint::Settled(); ++frame)
-            RunFrames(1);
-        ASSERT_TRUE(level_paint::Settled());
+        ASSERT_TRUE(SettleCoverage(*m_Scene, 400));
         exact = level_paint::ExactMeanCoverage();
         for (int side = 0; side < 2; ++side)
         {

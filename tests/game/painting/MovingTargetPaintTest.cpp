@@ -90,6 +90,7 @@ TEST_F(MovingTargetPaintTest, PaintFollowsAMovingTargetAndIsScored)
 
     // Scored like a still target, and still under a ray at its middle as it travels on.
     RunFrames(30);
+    ASSERT_TRUE(SettleCoverage(*m_Scene));
     EXPECT_NEAR(PaintTarget::s_Scores.x, 1.0f / 16.0f, 0.015f);
     const glm::vec3 middle = transform.GetPosition();
     EXPECT_GT(middle.x, 40.0f);

@@ -26,16 +26,7 @@ protected:
     void RunUntilSettled()
     {
         RunFrames(1);
-        for (int frame = 0; frame < 30 && !Settled(); ++frame)
-            RunFrames(1);
-        ASSERT_TRUE(Settled());
-    }
-    bool Settled() const
-    {
-        for (PaintTarget* target : Scene().FindComponents<PaintTarget>(true))
-            if (!target->m_Splats.empty())
-                return false;
-        return PaintTarget::IsCoverageSettled();
+        ASSERT_TRUE(SettleCoverage(*m_Scene));
     }
 
     // A 10 x 10 square (128 texels) whose layout covers [_Uv0, _Uv1] of the texture.
@@ -157,6 +148,7 @@ TEST_F(PaintCoverageTest, OneQueuedTargetIsSentPerFrameInTheOrderOfFirstPaint)
     int measured = 0;
     while (measured < 5 && frames < 40)
     {
+        glFinish();
         RunFrames(1);
         ++frames;
         measured = 0;

@@ -46,10 +46,12 @@ TEST_F(PaintFixture, TheDemonstrationScenePaintsUnderThePointer)
     RunFrames(2);
     EXPECT_NE(example.m_Label->GetText().find("Under the pointer: red"), std::string::npos)
         << example.m_Label->GetText();
+    ASSERT_TRUE(SettleCoverage(*m_Scene));
     EXPECT_GT(PaintTarget::s_Scores.y, 0.0f);
 
     Scene().Find("UI/ClearButton")->GetComponent<engine::Button>()->Click();
     RunFrames(8);
+    ASSERT_TRUE(SettleCoverage(*m_Scene));
     EXPECT_EQ(CountChannel(Texels(Visible(floor)), 1), 0);
     EXPECT_EQ(PaintTarget::s_Scores, glm::vec4(0.0f));
     engine::Input::Reset();

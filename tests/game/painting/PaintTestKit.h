@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/GL.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -138,6 +139,28 @@ inline std::map<uint64_t, glm::vec4> TargetScores()
 {
     const Velvik::PaintScoreBoard* board = Velvik::PaintScoreBoard::Find();
     return board ? board->GetTargetScores() : std::map<uint64_t, glm::vec4>{};
+}
+
+// Nothing waits to be drawn, nor for a coverage refresh or a count on its way back.
+inline bool CoverageSettled(engine::Scene& _Scene)
+{
+    for (Velvik::PaintTarget* target : _Scene.FindComponents<Velvik::PaintTarget>(true))
+        if (!target->m_Splats.empty())
+            return false;
+    return Velvik::PaintTarget::IsCoverageSettled();
+}
+
+// Frames until every count has come back. Counts come back a few frames after they are sent
+// without the frame ever waiting for them; test frames are so short that the rasteriser's threads,
+// on a loaded machine, may take many of them, so each frame here first lets the GPU finish.
+inline bool SettleCoverage(const engine_test::TestScene& _Scene, int _MaxFrames = 100)
+{
+    for (int frame = 0; frame < _MaxFrames && !CoverageSettled(_Scene.Get()); ++frame)
+    {
+        glFinish();
+        _Scene.RunFrames(1);
+    }
+    return CoverageSettled(_Scene.Get());
 }
 
 // A fresh scene and fresh painting statics for each test; information lines kept quiet.
