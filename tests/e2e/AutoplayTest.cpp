@@ -82,6 +82,12 @@ TEST(AutoplayTest, ABotThatAimsWellWinsTheFirstLevelAndTheLevelIsRaised)
     EXPECT_EQ(run.report["outcome"], "SUCCESS");
     const double seconds = (run.report["phases"].back()["frame"].get<int>() - run.report["phases"][1]["frame"].get<int>()) / 60.0;
     EXPECT_GE(seconds, 20.0) << "a level is a contest, not a few shots";
+    // Bonuses drop during the round and the bot shoots at them as a player would.
+    const nlohmann::json& collected = run.report["bonuses"]["collected"]["player"];
+    int taken = 0;
+    for (const auto& [kind, count] : collected.items())
+        taken += count.get<int>();
+    EXPECT_GE(taken, 1) << run.report["bonuses"].dump();
 }
 
 TEST(AutoplayTest, ALostLevelKeepsTheStoredLevel)
