@@ -22,7 +22,24 @@ void Enemy::DeclareFields(engine::Fields<Enemy>& _F)
     _F.Add("m_FireRate", &Enemy::m_FireRate)
         .Add("m_FireRateBonusDuration", &Enemy::m_FireRateBonusDuration)
         .Add("m_ProjectilePrefab", &Enemy::m_ProjectilePrefab)
-        .Add("m_MeshChildHelico", &Enemy::m_MeshChildHelico);
+        .Add("m_MeshChildHelico", &Enemy::m_MeshChildHelico)
+        .Add("m_OvertimeStart", &Enemy::m_OvertimeStart)
+        .Add("m_OvertimeRamp", &Enemy::m_OvertimeRamp)
+        .Add("m_OvertimeFireRate", &Enemy::m_OvertimeFireRate);
+}
+
+float Enemy::OvertimeFactor(double _PlaySeconds) const
+{
+    if (m_OvertimeStart <= 0.0f || _PlaySeconds <= m_OvertimeStart)
+        return 1.0f;
+    // A ramp of zero or less reaches the full rate at once.
+    const double t = m_OvertimeRamp > 0.0f ? (_PlaySeconds - m_OvertimeStart) / m_OvertimeRamp : 1.0;
+    return glm::mix(1.0f, m_OvertimeFireRate, static_cast<float>(glm::clamp(t, 0.0, 1.0)));
+}
+
+bool Enemy::IsInOvertime() const
+{
+    return m_IsPlaying && m_OvertimeStart > 0.0f && engine::Time::GetTime() - m_PlayStart > m_OvertimeStart;
 }
 
 void Enemy::RegisterData(engine::Transform* _Center, float _Dist, float _Duration, float _ShootRadius)
@@ -57,6 +74,9 @@ void Enemy::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
         m_IsPlaying = false;
         break;
     case GamePhase::GAME:
+        // A repeated announcement keeps the clock of the level.
+        if (!m_IsPlaying)
+            m_PlayStart = engine::Time::GetTime();
         m_IsPlaying = true;
         break;
     case GamePhase::SUCCESS:
@@ -71,7 +91,8 @@ void Enemy::Update()
     if (!m_IsPlaying)
         return;
     const double now = engine::Time::GetTime();
-    if (!(now - m_FireTime > static_cast<double>(m_FireRate * m_FireRateBonus)))
+    const float interval = m_FireRate * m_FireRateBonus * OvertimeFactor(now - m_PlayStart);
+    if (!(now - m_FireTime > static_cast<double>(interval)))
         return;
     m_FireTime = now;
     engine::Transform* center = m_Center.Get();

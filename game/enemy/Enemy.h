@@ -39,6 +39,12 @@ public:
     engine::Ref<engine::Transform> m_Center;
     float m_Dist = 0.0f;
     float m_Duration = 1.0f;
+    // Overtime: a level still open after m_OvertimeStart seconds of play is settled by the enemy
+    // firing faster, its interval falling linearly to m_OvertimeFireRate times its own over
+    // m_OvertimeRamp seconds, so no level drags on. A start of zero or less means no overtime.
+    float m_OvertimeStart = 0.0f;
+    float m_OvertimeRamp = 30.0f;
+    float m_OvertimeFireRate = 1.0f;
 
     // Called by a level when it is created.
     void RegisterData(engine::Transform* _Center, float _Dist, float _Duration, float _ShootRadius);
@@ -47,6 +53,10 @@ public:
 
     // Shots fired since the scene was created.
     int GetShotCount() const { return m_ShotCount; }
+    // The factor of the interval between shots after _PlaySeconds of play: 1 before overtime.
+    float OvertimeFactor(double _PlaySeconds) const;
+    // During play, past the overtime start.
+    bool IsInOvertime() const;
     // Raised once per shot with its aim point, after the projectile was sent.
     engine::Event<const glm::vec3&> onEnemyShoot;
 
@@ -66,5 +76,7 @@ private:
     engine::EventToken m_PhaseToken = 0;
     engine::RoutineHandle m_FireRateBonusRoutine;
     int m_ShotCount = 0;
+    // Game time of the GAME announcement.
+    double m_PlayStart = 0.0;
 };
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/UIMethods.h"
+#include "game/enemy/Enemy.h"
 
 ENGINE_REGISTER_COMPONENT(game::ProgressionView, "ProgressionView")
 ENGINE_REGISTER_UI_METHOD(game::ProgressionView, "ProgressionView", SelectGrenade)
@@ -51,7 +52,8 @@ void ProgressionView::DeclareFields(engine::Fields<ProgressionView>& _F)
         .Add("m_FireRateBonus", &ProgressionView::m_FireRateBonus)
         .Add("m_PlayerPercent", &ProgressionView::m_PlayerPercent)
         .Add("m_EnemyPercent", &ProgressionView::m_EnemyPercent)
-        .Add("m_TargetPercent", &ProgressionView::m_TargetPercent);
+        .Add("m_TargetPercent", &ProgressionView::m_TargetPercent)
+        .Add("m_OvertimeBanner", &ProgressionView::m_OvertimeBanner);
 }
 
 void ProgressionView::Awake()
@@ -62,6 +64,18 @@ void ProgressionView::Awake()
         m_NeutralColor = container->GetColor();
     if (const engine::Image* background = m_GrenadeBG.Get())
         m_NeutralColorBG = background->GetColor();
+}
+
+void ProgressionView::Update()
+{
+    View<ProgressionView>::Update();
+    if (engine::GameObject* banner = m_OvertimeBanner.Get())
+    {
+        const Enemy* enemy = Enemy::Instance();
+        const bool overtime = enemy && enemy->IsInOvertime();
+        if (banner->IsActiveSelf() != overtime)
+            banner->SetActive(overtime);
+    }
 }
 
 void ProgressionView::SetFill(engine::Image* _Image, float _Percent)

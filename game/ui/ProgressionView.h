@@ -62,6 +62,8 @@ public:
     engine::Ref<engine::Text> m_PlayerPercent;
     engine::Ref<engine::Text> m_EnemyPercent;
     engine::Ref<engine::Text> m_TargetPercent;
+    // Optional: shown while the enemy is in overtime, so the player knows why it fires faster.
+    engine::Ref<engine::GameObject> m_OvertimeBanner;
 
     // Until the weapon manager exists, a selection reaches it through this hook, which it sets
     // when it is created; unset, selecting changes only the HUD.
@@ -89,6 +91,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     // The parts of one weapon button.

@@ -138,6 +138,44 @@ TEST_F(EnemyTest, ASecondFireRateBonusRestartsThePeriod)
     EXPECT_FLOAT_EQ(enemy.m_FireRateBonus, 1.0f);
 }
 
+TEST_F(EnemyTest, OvertimeShortensTheIntervalOverItsRampAfterItsStart)
+{
+    m_Kit.WriteLevel({.name = "Arena", .shootRadius = 4.0f});
+    engine_test::TestScene scene(m_Kit.Scene({.levels = {"Arena"},
+                                              .enemy = {{"m_ProjectilePrefab", "templates/Shot.json"},
+                                                        {"m_OvertimeStart", 3.0},
+                                                        {"m_OvertimeRamp", 2.0},
+                                                        {"m_OvertimeFireRate", 0.25}}}));
+    Load(scene);
+    Enemy& enemy = *Enemy::Instance();
+    struct Case
+    {
+        double seconds;
+        float factor;
+    } cases[] = {{0.0, 1.0f}, {3.0, 1.0f}, {4.0, 0.625f}, {5.0, 0.25f}, {60.0, 0.25f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(enemy.OvertimeFactor(c.seconds), c.factor) << c.seconds << " s of play";
+
+    Announce(GamePhase::GAME);
+    scene.RunFrames(90);
+    // A second announcement in the middle of the level keeps its clock.
+    Announce(GamePhase::GAME);
+    scene.RunFrames(80);
+    const size_t beforeOvertime = m_Shots.size();
+    EXPECT_GT(SmallestGap(), 0.99) << "once a second before overtime";
+    scene.RunFrames(130);
+    const size_t ramped = m_Shots.size();
+    scene.RunFrames(300);
+    // Four shots a second at the full rate, from 5 s of play on: 20 shots in the next 5 s.
+    EXPECT_GE(m_Shots.size() - ramped, 19u);
+    EXPECT_LE(m_Shots.size() - ramped, 21u);
+    EXPECT_GT(ramped - beforeOvertime, 1u);
+
+    engine_test::TestScene plain(Scene(4.0f));
+    ASSERT_TRUE(plain.Loaded());
+    EXPECT_FLOAT_EQ(Enemy::Instance()->OvertimeFactor(1000.0), 1.0f) << "no overtime unless a start is set";
+}
+
 TEST_F(EnemyTest, ALapThatEndsStartsAgainFromZeroWithoutTheOvershoot)
 {
     // A lap of 2.5 frames: t goes 0.4, 0.8, 1.2 (held at 1), then starts again at 0.4, not 0.6.
