@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
 
 using game::GamePhase;
 using game_test::GameSceneKit;
@@ -39,7 +42,8 @@ protected:
     }
     nlohmann::json Scene(float _CameraHeight = c_GameHeight) const
     {
-        return m_Kit.Scene({.levels = {"Arena"}, .cameraHeight = _CameraHeight, .camera = {{"m_GameHeight", c_GameHeight}}});
+        return m_Kit.Scene(
+            {.levels = {"Arena"}, .cameraHeight = _CameraHeight, .camera = {{"m_GameHeight", c_GameHeight}}});
     }
     static glm::vec3 CameraPosition() { return game::MainCamera::Instance()->GetTransform().GetPosition(); }
     static glm::vec3 EnemyPosition() { return game::Enemy::Instance()->GetTransform().GetPosition(); }
@@ -62,7 +66,8 @@ TEST_F(MainCameraTest, CirclesTheOriginOnceALapInTheDirectionOfTheLevelNumber)
     {
         int level;
         glm::vec3 quarter;
-    } cases[] = {{1, {c_Dist, c_GameHeight, 0.0f}}, {3, {c_Dist, c_GameHeight, 0.0f}}, {2, {-c_Dist, c_GameHeight, 0.0f}}};
+    } cases[] = {
+        {1, {c_Dist, c_GameHeight, 0.0f}}, {3, {c_Dist, c_GameHeight, 0.0f}}, {2, {-c_Dist, c_GameHeight, 0.0f}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);
@@ -86,7 +91,8 @@ TEST_F(MainCameraTest, TheEnemyStaysOppositeTheCameraAlsoAfterTheDirectionFlips)
     GameSceneKit::StoreLevel(1);
     engine_test::TestScene scene(Scene());
     Load(scene);
-    const auto expectOpposite = [](const char* _When) {
+    const auto expectOpposite = [](const char* _When)
+    {
         SCOPED_TRACE(_When);
         const glm::vec3 camera = CameraPosition();
         const glm::vec3 enemy = EnemyPosition();
@@ -175,4 +181,27 @@ TEST_F(MainCameraTest, DuringPlayTheLevelIsReadEveryFrame)
     scene.RunFrames(1);
     EXPECT_FLOAT_EQ(game::MainCamera::Instance()->GetDist(), 14.0f);
     EXPECT_NEAR(glm::length(glm::vec2(CameraPosition().x, CameraPosition().z)), 14.0f, 1e-3f);
+}
+
+TEST(MainCameraFramingTest, NarrowerScreensKeepTheReferenceWidthOfViewAndPixelShift)
+{
+    constexpr float c_Reference = 9.0f / 16.0f;
+    constexpr float c_FieldOfView = 85.0f;
+    const float referenceHalfWidth = std::tan(glm::radians(c_FieldOfView) * 0.5f) * c_Reference;
+    for (const float aspect : {9.0f / 16.0f, 9.0f / 19.5f, 9.0f / 20.0f, 3.0f / 4.0f})
+    {
+        SCOPED_TRACE(aspect);
+        const float fitted = game::MainCamera::FitFieldOfView(c_FieldOfView, c_Reference, aspect);
+        if (aspect < c_Reference)
+            EXPECT_NEAR(std::tan(glm::radians(fitted) * 0.5f) * aspect, referenceHalfWidth, 1e-5f);
+        else
+            EXPECT_EQ(fitted, c_FieldOfView);
+        // On a narrower screen 1080 wide the picture moves by the same pixels as on the reference
+        // screen; on a wider one everything keeps its share of the height.
+        const float shift = game::MainCamera::FitLensShift(0.05f, c_Reference, aspect);
+        if (aspect < c_Reference)
+            EXPECT_NEAR(shift * 1080.0f / aspect, 0.05f * 1080.0f / c_Reference, 1e-3f);
+        else
+            EXPECT_EQ(shift, 0.05f);
+    }
 }
