@@ -47,6 +47,10 @@ class PaintTarget : public engine::Component
 public:
     static void DeclareFields(engine::Fields<PaintTarget>& _F);
 
+    // Layers of the queries that look for paintable objects around a hit: all of them, "Ignore
+    // Raycast" included (that layer keeps objects out of aiming and flight rays, not out of paint).
+    static constexpr uint32_t c_PaintQueryLayers = ~0u;
+
     ~PaintTarget() override;
 
     // Edge of all the target's textures; chosen from the collider's size on creation.

@@ -89,8 +89,8 @@ void PaintTarget::PaintRaycast(const engine::Ray& _Ray, Brush& _Brush, bool _Mul
     // Colliders the sweep overlaps where it starts (always the one hit) come back facing back along
     // the ray, not along their surface; a volume turned that way meets the surface edge-on and
     // smears its splat into long straight bands. They take the hit's surface normal.
-    for (const engine::RaycastHit& swept :
-         engine::Physics::SphereCastAll(hit->point, _Brush.splatScale, _Ray.direction))
+    for (const engine::RaycastHit& swept : engine::Physics::SphereCastAll(
+             hit->point, _Brush.splatScale, _Ray.direction, engine::Physics::c_Infinity, c_PaintQueryLayers))
         if (PaintTarget* target = TargetOf(swept.collider.Get()))
             PaintObject(target, hit->point, swept.distance > 0.0f ? swept.normal : hit->normal, _Brush);
 }

@@ -32,7 +32,8 @@ Velvik::Brush Projectile::MakeBrush(float _SplatScale, int _Channel)
 void Projectile::PaintCollidersAround(const glm::vec3& _Position, float _Radius, const glm::vec3& _Normal,
                                       Velvik::Brush& _Brush, PaintTally::Source _Source, int _Times)
 {
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(_Position, _Radius))
+    for (engine::Collider* collider :
+         engine::Physics::OverlapSphere(_Position, _Radius, Velvik::PaintTarget::c_PaintQueryLayers))
     {
         Velvik::PaintTarget* target = collider->GetComponent<Velvik::PaintTarget>();
         if (target)

@@ -1,5 +1,6 @@
 #include "PaintTestKit.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -195,9 +196,11 @@ TEST_F(PaintApplicationTest, BrushTilesAndMasks)
 
 TEST_F(PaintApplicationTest, PaintLinePaintsWhatTheRayMeetsBeyondItsEnd)
 {
-    // A wall facing the origin at z = 5, and a second one right behind it.
+    // A wall facing the origin at z = 5, and two right behind it, one on the layer rays skip.
     PaintTarget& wall = MakeSquare("Wall", {0, 0, 5}, {-90, 0, 0});
     PaintTarget& behind = MakeSquare("Behind", {0, 0, 6}, {-90, 0, 0});
+    PaintTarget& hidden = MakeSquare("Hidden", {0, 0, 5.5f}, {-90, 0, 0});
+    hidden.GetGameObject().SetLayer(engine::Layers::c_IgnoreRaycast);
     PaintTarget& aside = MakeSquare("Aside", {30, 0, 5}, {-90, 0, 0});
     RunFrames(1);
     Brush brush;
@@ -208,6 +211,9 @@ TEST_F(PaintApplicationTest, PaintLinePaintsWhatTheRayMeetsBeyondItsEnd)
     // Within the sweep's radius behind the hit: painted too, centred on the same point.
     ASSERT_EQ(behind.m_Splats.size(), 1u);
     ExpectNear(VolumeOf(behind.m_Splats.front()).center, {0, 0, 5}, "splat behind");
+    // The sweep around the hit looks on every layer.
+    ASSERT_EQ(hidden.m_Splats.size(), 1u);
+    ExpectNear(VolumeOf(hidden.m_Splats.front()).center, {0, 0, 5}, "splat on the Ignore Raycast layer");
     EXPECT_TRUE(aside.m_Splats.empty());
 
     // A ray that meets nothing paints nothing.

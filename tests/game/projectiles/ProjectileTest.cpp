@@ -1,5 +1,6 @@
 #include "ProjectileTestKit.h"
 
+#include "engine/core/Layers.h"
 #include "game/projectiles/Bullet.h"
 #include "game/projectiles/SplashRayPattern.h"
 
@@ -16,8 +17,8 @@ constexpr float c_Step = 40.0f / 60.0f;
 
 json BulletObject(float _MaxDistance = 60.0f, int _SplashRange = 0, float _Radius = 1.0f)
 {
-    return ProjectileObject("Bullet", {{"m_Radius", _Radius}, {"m_MaxDistance", _MaxDistance},
-                                       {"m_SplashRandomMaxRange", _SplashRange}});
+    return ProjectileObject(
+        "Bullet", {{"m_Radius", _Radius}, {"m_MaxDistance", _MaxDistance}, {"m_SplashRandomMaxRange", _SplashRange}});
 }
 
 // Where a queued splat's volume is centred.
@@ -38,8 +39,8 @@ TEST(SplashRayPatternTest, OneDownRayAndTwoRingsOfFloor360OverStepRays)
         float step;
         size_t rays;
     };
-    for (const Case& c : {Case{30.0f, 25}, Case{45.0f, 17}, Case{100.0f, 7}, Case{361.0f, 1}, Case{0.0f, 1},
-                          Case{-30.0f, 1}})
+    for (const Case& c :
+         {Case{30.0f, 25}, Case{45.0f, 17}, Case{100.0f, 7}, Case{361.0f, 1}, Case{0.0f, 1}, Case{-30.0f, 1}})
     {
         const std::vector<glm::vec3> directions = SplashRayPattern::Directions(c.step);
         ASSERT_EQ(directions.size(), c.rays) << "step " << c.step;
@@ -61,10 +62,19 @@ TEST(SplashRayPatternTest, OneDownRayAndTwoRingsOfFloor360OverStepRays)
 TEST_F(ProjectileTest, ABulletPaintsWhatLiesWithinItsRadiusOfTheImpactThenEnds)
 {
     // The wall it meets is paintable or not; either way it stops there and paints the paintable
-    // box beside the impact, not the far one.
-    for (bool paintableWall : {true, false})
+    // box beside the impact, not the far one, whatever the box's layer: "Ignore Raycast" keeps
+    // objects out of flight rays, not out of paint.
+    struct Case
     {
-        SCOPED_TRACE(paintableWall ? "paintable wall" : "plain wall");
+        const char* name;
+        bool paintableWall;
+        const char* nearLayer;
+    };
+    for (const Case& c : {Case{"paintable wall", true, "Default"}, Case{"plain wall", false, "Default"},
+                          Case{"box beside on Ignore Raycast", true, "Ignore Raycast"}})
+    {
+        SCOPED_TRACE(c.name);
+        const bool paintableWall = c.paintableWall;
         ASSERT_TRUE(m_Scene->Reload({{"objects", json::array()}}));
         Scene().CreateObject("FSMManager").AddComponent<game::FSMManager>();
         Velvik::PaintTarget* wall = nullptr;
@@ -73,6 +83,7 @@ TEST_F(ProjectileTest, ABulletPaintsWhatLiesWithinItsRadiusOfTheImpactThenEnds)
         else
             Plain("Wall", {0, 0, 5}, {4, 4, 0.2f});
         Velvik::PaintTarget& near = Box("Near", {0.0f, -0.9f, 4.4f}, {1.0f, 0.4f, 1.0f});
+        near.GetGameObject().SetLayer(engine::Layers::NameToLayer(c.nearLayer));
         Velvik::PaintTarget& far = Box("Far", {0.0f, -0.9f, 0.0f}, {1.0f, 0.4f, 1.0f});
         Settle();
 
@@ -125,7 +136,8 @@ TEST_F(ProjectileTest, ABulletThatMeetsNothingEndsOneStepPastItsMaxDistanceFacin
     };
     // Aimed behind its end point, it keeps its course; aimed at its own muzzle, it stays put.
     Settle();
-    for (const Case& c : {Case{"aim point passed", {0, 0, 2}, 8 * c_Step}, Case{"aim point on the muzzle", {0, 0, 0}, 0.0f}})
+    for (const Case& c :
+         {Case{"aim point passed", {0, 0, 2}, 8 * c_Step}, Case{"aim point on the muzzle", {0, 0, 0}, 0.0f}})
     {
         SCOPED_TRACE(c.name);
         Bullet& bullet = Clone<Bullet>(BulletObject(5.0f), {0, 0, 0});
