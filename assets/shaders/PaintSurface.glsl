@@ -5,6 +5,11 @@
 // Paint shows where the channels together pass one half; each point takes the colour of its
 // strongest channel, so two sides' colours meet at a clean line instead of mixing. Both steps
 // are smoothed over about one screen pixel: the splat edge is soft, the regions are not.
+//
+// Paint reads as wet: it is a thin layer whose height follows its strength, so its edges tilt
+// the normal (from screen-space derivatives of that height and of the position: no extra texture
+// reads) and catch the light on one side and shade on the other; and it carries a glossy
+// highlight of its own, whatever the surface's _Glossiness.
 #shader Velvik/PaintSurface
 
 #common
@@ -54,6 +59,9 @@ in vec2 v_UV;
 in vec2 v_UV2;
 in vec4 v_Color;
 out vec4 o_Color;
+// How high the paint layer stands (world units) and how glossy it is.
+const float c_PaintThickness = 0.02;
+const float c_PaintGlossiness = 0.7;
 
 vec3 Lighting(vec3 _Normal)
 {
@@ -67,6 +75,28 @@ float PixelStep(float _Edge, float _Value)
 {
     float width = max(fwidth(_Value), 1e-3);
     return clamp((_Value - _Edge) / width + 0.5, 0.0, 1.0);
+}
+
+// The highlight of a surface of the given glossiness (0 matte .. 1 sharp).
+float Highlight(vec3 _Normal, vec3 _Halfway, float _Glossiness)
+{
+    float power = exp2(10.0 * _Glossiness + 1.0);
+    return pow(max(dot(_Normal, _Halfway), 0.0), power) * _Glossiness * _LightDirection.w;
+}
+
+// The normal tilted by a height field over the surface (world units), from how the height and
+// the position change between neighbouring pixels.
+vec3 Bumped(vec3 _Normal, float _Height)
+{
+    vec3 dpdx = dFdx(v_WorldPosition);
+    vec3 dpdy = dFdy(v_WorldPosition);
+    vec3 r1 = cross(dpdy, _Normal);
+    vec3 r2 = cross(_Normal, dpdx);
+    float det = dot(dpdx, r1);
+    vec3 gradient = sign(det) * (dFdx(_Height) * r1 + dFdy(_Height) * r2);
+    vec3 bumped = abs(det) * _Normal - gradient;
+    float length2 = dot(bumped, bumped);
+    return length2 > 1e-20 ? bumped * inversesqrt(length2) : _Normal;
 }
 
 vec4 SplatColor(int _Channel)
@@ -90,17 +120,21 @@ void main()
     }
     float lead = PixelStep(0.0, paint[first] - paint[second]) * 0.5 + 0.5;
     vec3 splat = mix(SplatColor(second).rgb, SplatColor(first).rgb, lead);
-    float cover = PixelStep(0.5, min(paint.r + paint.g + paint.b + paint.a, 1.0));
+    float total = min(paint.r + paint.g + paint.b + paint.a, 1.0);
+    float cover = PixelStep(0.5, total);
     albedo.rgb = mix(albedo.rgb, splat, cover);
 
-    vec3 color = albedo.rgb * Lighting(normal);
-    if (_Glossiness > 0.0)
+    // The layer rises over the soft rim of the paint (its strength from about 0.3 to 0.8).
+    float height = c_PaintThickness * smoothstep(0.3, 0.8, total);
+    vec3 shaded = mix(normal, Bumped(normal, height), cover);
+    vec3 color = albedo.rgb * Lighting(shaded);
+    // One highlight, of the surface or of the paint over it.
+    float glossiness = mix(_Glossiness, c_PaintGlossiness, cover);
+    if (glossiness > 0.0)
     {
         vec3 toCamera = normalize(_WorldSpaceCameraPos.xyz - v_WorldPosition);
         vec3 halfway = normalize(toCamera + _LightDirection.xyz);
-        float power = exp2(10.0 * _Glossiness + 1.0);
-        float highlight = pow(max(dot(normal, halfway), 0.0), power) * _Glossiness * _LightDirection.w;
-        color += _LightColor.rgb * highlight;
+        color += _LightColor.rgb * Highlight(shaded, halfway, glossiness);
     }
     o_Color = vec4(color, albedo.a);
 }
