@@ -1,11 +1,21 @@
 // The user interface: pass 0 draws an image (a rounded box by distance, optional outline ring,
 // soft edge, gradient, sprite and fill mask) over a unit quad; pass 1 draws text quads from the
-// glyph atlas in their vertex colours. Output is premultiplied so the frame's alpha stays 1.
+// glyph atlas in their vertex colours; pass 2 draws many plain images (no sprite, no fill) in
+// one mesh, each image's shape in its vertices. Output is premultiplied so the frame's alpha
+// stays 1.
 #shader Hidden/UI
 #cull off
 #ztest always
 #zwrite off
 #blend one oneminussrcalpha
+
+#common
+// Signed distance from a rounded box of half size _Half and corner radius _R about the origin.
+float RoundedBox(vec2 _P, vec2 _Half, float _R)
+{
+    vec2 q = abs(_P) - _Half + _R;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - _R;
+}
 
 #pass 0
 #vertex
@@ -37,12 +47,6 @@ in vec2 v_UV;
 out vec4 o_Color;
 
 const float c_TwoPi = 6.28318530718;
-
-float RoundedBox(vec2 _P, vec2 _Half, float _R)
-{
-    vec2 q = abs(_P) - _Half + _R;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - _R;
-}
 
 // Share of the pixel inside the filled part, with a one-pixel soft edge.
 float FillMask(vec2 _Local, vec2 _Half)
@@ -118,4 +122,51 @@ void main()
     vec4 color = v_Color * _Tint;
     float a = texture(_MainTex, v_UV).a * color.a * _Alpha;
     o_Color = vec4(color.rgb * a, a);
+}
+
+#pass 2
+#vertex
+// xy: screen pixels; z: the image's gradient.
+layout(location = 0) in vec3 a_Position;
+// The image's size in its own units and its corner radius.
+layout(location = 1) in vec3 a_Normal;
+// This corner in the image's own units, from the rectangle's corner.
+layout(location = 2) in vec2 a_UV;
+// The image's outline width and softness.
+layout(location = 3) in vec2 a_UV2;
+// Colour, its alpha times the node's.
+layout(location = 4) in vec4 a_Color;
+uniform mat4 _MatrixMVP;
+out vec2 v_Local;
+flat out vec3 v_Shape;
+flat out vec3 v_Edge;
+flat out vec4 v_Color;
+void main()
+{
+    v_Local = a_UV;
+    v_Shape = a_Normal;
+    v_Edge = vec3(a_UV2, a_Position.z);
+    v_Color = a_Color;
+    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+
+#fragment
+in vec2 v_Local;
+flat in vec3 v_Shape;
+flat in vec3 v_Edge;
+flat in vec4 v_Color;
+out vec4 o_Color;
+void main()
+{
+    vec2 size = v_Shape.xy;
+    vec2 halfSize = size * 0.5;
+    float radius = clamp(v_Shape.z, 0.0, min(halfSize.x, halfSize.y));
+    float d = RoundedBox(v_Local - halfSize, halfSize, radius);
+    float width = max(fwidth(d), 1e-4) + v_Edge.y;
+    float coverage = clamp(0.5 - d / width, 0.0, 1.0);
+    coverage *= v_Edge.x > 0.0 ? clamp(0.5 + (d + v_Edge.x) / width, 0.0, 1.0) : 1.0;
+    float gradient = v_Edge.z;
+    vec3 rgb = v_Color.rgb * mix(1.0 - gradient, 1.0 + gradient, clamp(v_Local.y / size.y, 0.0, 1.0));
+    float a = v_Color.a * coverage;
+    o_Color = vec4(rgb * a, a);
 }

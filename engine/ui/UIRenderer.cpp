@@ -29,10 +29,12 @@ namespace
 {
 constexpr int c_ImagePass = 0;
 constexpr int c_TextPass = 1;
+constexpr int c_PlainImagesPass = 2;
 // Nodes fainter than this are not drawn at all (hidden views).
 constexpr float c_MinAlpha = 0.002f;
 
-const bool s_PassesAdded = [] {
+const bool s_PassesAdded = []
+{
     RenderPipeline::AddPass("Canvas", RenderPipeline::c_CanvasOrder, &UIRenderer::RenderCanvases);
     RenderPipeline::AddPass("Overlay", RenderPipeline::c_OverlayOrder, &UIRenderer::RenderOverlay);
     return true;
@@ -83,10 +85,12 @@ void AddQuads(const TextLayoutResult& _Layout, Font& _Font, int _Size, int _Outl
         const glm::vec2 min = character.pen + _Offset + glm::vec2(glyph.offset);
         const glm::vec2 max = min + glm::vec2(glyph.size);
         const auto base = static_cast<uint32_t>(_Out.positions.size());
-        _Out.positions.insert(_Out.positions.end(), {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f},
-                                                      {min.x, max.y, 0.0f}});
-        _Out.uv.insert(_Out.uv.end(), {{glyph.uvMin.x, glyph.uvMin.y}, {glyph.uvMax.x, glyph.uvMin.y},
-                                       {glyph.uvMax.x, glyph.uvMax.y}, {glyph.uvMin.x, glyph.uvMax.y}});
+        _Out.positions.insert(_Out.positions.end(),
+                              {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f}, {min.x, max.y, 0.0f}});
+        _Out.uv.insert(_Out.uv.end(), {{glyph.uvMin.x, glyph.uvMin.y},
+                                       {glyph.uvMax.x, glyph.uvMin.y},
+                                       {glyph.uvMax.x, glyph.uvMax.y},
+                                       {glyph.uvMin.x, glyph.uvMax.y}});
         _Out.colors.insert(_Out.colors.end(), 4, _Color);
         if (_Out.pages.empty() || _Out.pages.back() != glyph.page)
         {
@@ -106,6 +110,8 @@ UIRenderer::UIRenderer()
     m_Quad->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
     m_Quad->SetUV({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
     m_Quad->SetTriangles({0, 1, 2, 0, 2, 3});
+    m_PlainImagesMesh = std::make_unique<Mesh>();
+    m_PlainImagesMesh->SetName("ui plain images");
 }
 
 UIRenderer::~UIRenderer() = default;
@@ -153,6 +159,7 @@ void UIRenderer::DrawCanvases(const Scene& _Scene, const glm::vec2& _Size)
     for (const UINode& node : UILayout::Build(_Scene, _Size))
         if (node.graphic && node.alpha > c_MinAlpha)
             node.graphic->Draw(*this, node);
+    FlushPlainImages();
 }
 
 void UIRenderer::DrawOverlay(const Scene& _Scene, const glm::vec2& _Size)
@@ -179,16 +186,24 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
     properties.SetFloat("_Outline", _Image.m_OutlineWidth);
     properties.SetFloat("_Softness", _Image.m_Softness);
     properties.SetFloat("_Gradient", _Image.m_Gradient);
-    properties.SetVector("_Fill", glm::vec4(static_cast<float>(_Image.m_FillMethod), _Image.GetFillAmount(),
-                                            static_cast<float>(_Image.m_FillOrigin), _Image.m_FillClockwise ? 1.0f : 0.0f));
+    properties.SetVector("_Fill",
+                         glm::vec4(static_cast<float>(_Image.m_FillMethod), _Image.GetFillAmount(),
+                                   static_cast<float>(_Image.m_FillOrigin), _Image.m_FillClockwise ? 1.0f : 0.0f));
     std::shared_ptr<const Texture> texture = _Image.GetTexture();
     if (!texture && !_Image.m_Sprite.IsEmpty())
         texture = Resources::GetTexture(_Image.m_Sprite.path);
+    if (!texture && (_Image.m_FillMethod == FillMethod::NONE || _Image.GetFillAmount() >= 1.0f))
+    {
+        AddPlainImage(_Image, _Node, color);
+        return;
+    }
+    // Drawn in order: the plain images before this one go first.
+    FlushPlainImages();
     if (texture)
         properties.SetTexture("_MainTex", texture);
     else
-        properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(),
-                                                                          &Graphics::GetWhiteTexture()));
+        properties.SetTexture(
+            "_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), &Graphics::GetWhiteTexture()));
     // A soft edge reaches past the rectangle by up to the softness.
     const float pad = std::max(0.0f, _Image.m_Softness);
     properties.SetFloat("_Pad", pad);
@@ -198,16 +213,81 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
                        &properties);
 }
 
+void UIRenderer::AddPlainImage(const Image& _Image, const UINode& _Node, const glm::vec4& _Color)
+{
+    const glm::vec2 size = _Node.rect.size;
+    // A soft edge reaches past the rectangle by up to the softness.
+    const float pad = std::max(0.0f, _Image.m_Softness);
+    // Inside an outline ring nothing shows, so the ring is drawn as a frame around a hole: the
+    // hole keeps clear of the ring, its soft edge and a pixel and a half of smoothing, also where
+    // the corners curve (at 45 degrees the corner arc comes closer by (sqrt 2 - 1) r).
+    const float radius = std::clamp(_Image.m_CornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    const float pixel = 1.5f / std::max(_Node.canvasScale, 1e-3f);
+    const float band = _Image.m_OutlineWidth + pad + pixel;
+    const float inset = std::max(band, (band + radius * (std::sqrt(2.0f) - 1.0f)) / std::sqrt(2.0f));
+    const bool hollow = _Image.m_OutlineWidth > 0.0f && inset * 2.0f < std::min(size.x, size.y);
+
+    PlainImageBatch& batch = m_PlainImages;
+    const auto base = static_cast<uint32_t>(batch.positions.size());
+    auto corner = [&](const glm::vec2& _Local)
+    {
+        const glm::vec3 screen = _Node.toScreen * glm::vec3(_Node.rect.min + _Local, 1.0f);
+        batch.positions.emplace_back(screen.x, screen.y, _Image.m_Gradient);
+        batch.shapes.emplace_back(size, _Image.m_CornerRadius);
+        batch.local.push_back(_Local);
+        batch.edges.emplace_back(_Image.m_OutlineWidth, _Image.m_Softness);
+        batch.colors.emplace_back(glm::vec3(_Color), _Color.a * _Node.alpha);
+    };
+    const glm::vec2 outerMin(-pad), outerMax = size + glm::vec2(pad);
+    corner(outerMin);
+    corner({outerMax.x, outerMin.y});
+    corner(outerMax);
+    corner({outerMin.x, outerMax.y});
+    if (!hollow)
+    {
+        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        return;
+    }
+    const glm::vec2 innerMin(inset), innerMax = size - glm::vec2(inset);
+    corner(innerMin);
+    corner({innerMax.x, innerMin.y});
+    corner(innerMax);
+    corner({innerMin.x, innerMax.y});
+    // Four sides of the frame, each two triangles between the outer and the inner edge.
+    for (uint32_t side = 0; side < 4; ++side)
+    {
+        const uint32_t next = (side + 1) % 4;
+        batch.indices.insert(batch.indices.end(), {base + side, base + next, base + 4 + next, base + side,
+                                                   base + 4 + next, base + 4 + side});
+    }
+}
+
+void UIRenderer::FlushPlainImages()
+{
+    PlainImageBatch& batch = m_PlainImages;
+    if (batch.indices.empty())
+        return;
+    m_PlainImagesMesh->SetVertices(std::move(batch.positions));
+    m_PlainImagesMesh->SetNormals(std::move(batch.shapes));
+    m_PlainImagesMesh->SetUV(std::move(batch.local));
+    m_PlainImagesMesh->SetUV2(std::move(batch.edges));
+    m_PlainImagesMesh->SetColors(std::move(batch.colors));
+    m_PlainImagesMesh->SetTriangles(std::move(batch.indices));
+    batch = PlainImageBatch{};
+    Graphics::DrawMesh(*m_PlainImagesMesh, glm::mat4(1.0f), *m_Material, 0, c_PlainImagesPass, glm::mat4(1.0f),
+                       m_Projection);
+}
+
 void UIRenderer::BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache)
 {
     std::ostringstream key;
-    key << _Draw.font << '|' << _Draw.bold << '|' << _Draw.layout.pixelSize << '|' << static_cast<int>(_Draw.layout.anchor)
-        << '|' << _Draw.layout.boxSize.x << 'x' << _Draw.layout.boxSize.y << '|' << _Draw.layout.wrap << '|'
-        << _Draw.layout.lineSpacing << '|' << _Draw.color.r << ',' << _Draw.color.g << ',' << _Draw.color.b << ','
-        << _Draw.color.a << '|' << _Draw.outline << '|' << _Draw.outlineColor.r << ',' << _Draw.outlineColor.g << ','
-        << _Draw.outlineColor.b << ',' << _Draw.outlineColor.a << '|' << _Draw.shadowOffset.x << ','
-        << _Draw.shadowOffset.y << '|' << _Draw.shadowColor.r << ',' << _Draw.shadowColor.g << ','
-        << _Draw.shadowColor.b << ',' << _Draw.shadowColor.a << '|' << _Draw.text;
+    key << _Draw.font << '|' << _Draw.bold << '|' << _Draw.layout.pixelSize << '|'
+        << static_cast<int>(_Draw.layout.anchor) << '|' << _Draw.layout.boxSize.x << 'x' << _Draw.layout.boxSize.y
+        << '|' << _Draw.layout.wrap << '|' << _Draw.layout.lineSpacing << '|' << _Draw.color.r << ',' << _Draw.color.g
+        << ',' << _Draw.color.b << ',' << _Draw.color.a << '|' << _Draw.outline << '|' << _Draw.outlineColor.r << ','
+        << _Draw.outlineColor.g << ',' << _Draw.outlineColor.b << ',' << _Draw.outlineColor.a << '|'
+        << _Draw.shadowOffset.x << ',' << _Draw.shadowOffset.y << '|' << _Draw.shadowColor.r << ','
+        << _Draw.shadowColor.g << ',' << _Draw.shadowColor.b << ',' << _Draw.shadowColor.a << '|' << _Draw.text;
     if (key.str() == _Cache.key)
         return;
     _Cache.key = key.str();
@@ -235,9 +315,10 @@ void UIRenderer::BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache)
     _Cache.pages = std::move(batches.pages);
 }
 
-void UIRenderer::DrawTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
-                              const glm::vec4& _Tint, float _Alpha)
+void UIRenderer::DrawTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect,
+                              float _Scale, const glm::vec4& _Tint, float _Alpha)
 {
+    FlushPlainImages();
     // Pixel units from the box's corner; the corner is snapped to a whole screen pixel so glyphs
     // rasterised at the exact size land texel on pixel.
     glm::mat3 toScreen = _ToScreen * Translate(_Rect.min) * Scale(glm::vec2(1.0f / _Scale));

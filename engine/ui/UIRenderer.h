@@ -25,8 +25,10 @@ struct TextMeshCache;
 struct UINode;
 
 // Draws the user interface: every canvas of a scene over what the cameras left, then the overlay
-// labels. Images are one quad each, shaped in the shader; texts are meshes of glyph quads kept
-// by their label until the text or its look changes.
+// labels. Images are quads shaped in the shader: plain ones (no sprite, no fill) are gathered
+// into one mesh per run between other draws, outline rings as frames around a hole, so a HUD
+// costs a few draws and no pixels inside its rings; images with a sprite or a fill are one draw
+// each. Texts are meshes of glyph quads kept by their label until the text or its look changes.
 class UIRenderer
 {
 public:
@@ -55,12 +57,26 @@ private:
         glm::vec4 shadowColor{0.0f};
     };
 
+    // Plain images waiting to be drawn as one mesh (see UI.glsl pass 2 for what each holds).
+    struct PlainImageBatch
+    {
+        std::vector<glm::vec3> positions;
+        std::vector<glm::vec3> shapes;
+        std::vector<glm::vec2> local;
+        std::vector<glm::vec2> edges;
+        std::vector<glm::vec4> colors;
+        std::vector<uint32_t> indices;
+    };
+
     UIRenderer();
     ~UIRenderer();
     static UIRenderer& Get();
 
     void DrawCanvases(const Scene& _Scene, const glm::vec2& _Size);
     void DrawOverlay(const Scene& _Scene, const glm::vec2& _Size);
+    void AddPlainImage(const Image& _Image, const UINode& _Node, const glm::vec4& _Color);
+    // Draws the gathered plain images; called before any other draw, so the order holds.
+    void FlushPlainImages();
     // Lays the text out in pixels from the box's corner, unless the cache already holds it.
     static void BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache);
     void DrawTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
@@ -68,6 +84,8 @@ private:
 
     std::unique_ptr<Material> m_Material;
     std::unique_ptr<Mesh> m_Quad;
+    std::unique_ptr<Mesh> m_PlainImagesMesh;
+    PlainImageBatch m_PlainImages;
     glm::mat4 m_Projection{1.0f};
     // One mesh per overlay label of a pass, reused frame after frame.
     std::vector<std::unique_ptr<TextMeshCache>> m_LabelMeshes;
