@@ -95,9 +95,6 @@ void Window::BeginFrame()
         m_DrawableHeight = height;
     }
     engine::Screen::SetSize(m_DrawableWidth, m_DrawableHeight);
-
-    engine::Graphics::SetRenderTarget(nullptr);
-    engine::Graphics::ClearRenderTarget(true, true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void Window::Present() { SDL_GL_SwapWindow(m_Window); }

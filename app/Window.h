@@ -27,8 +27,8 @@ public:
     // False with a one-line _Error when there is no display (and not headless) or no context.
     bool Open(const Settings& _Settings, std::string& _Error);
 
-    // Start of a frame: publishes the drawable size to engine::Screen and clears the default
-    // framebuffer, so a frame without a camera is black rather than undefined.
+    // Start of a frame: publishes the drawable size to engine::Screen. The render step clears
+    // the window (see RenderPipeline).
     void BeginFrame();
     // Shows the frame drawn into the back buffer.
     void Present();

@@ -18,6 +18,9 @@ uniform vec4 _LightColor;
 uniform vec4 _AmbientSky;
 uniform vec4 _AmbientGround;
 uniform vec4 _WorldSpaceCameraPos;
+// The sun's shadow: see Standard.glsl.
+uniform mat4 _ShadowMatrix;
+uniform vec4 _ShadowParams;
 
 #vertex
 layout(location = 0) in vec3 a_Position;
@@ -25,6 +28,13 @@ layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec2 a_UV2;
 layout(location = 4) in vec4 a_Color;
+#ifdef SHADOWS
+vec3 ShadowCoord(vec3 _World, vec3 _Normal)
+{
+    vec3 coord = (_ShadowMatrix * vec4(_World + _Normal * _ShadowParams.w, 1.0)).xyz;
+    return vec3(coord.xy, min(coord.z - _ShadowParams.z, 1.0));
+}
+#endif
 uniform mat4 _ObjectToWorld;
 uniform mat4 _WorldToObject;
 uniform mat4 _MatrixVP;
@@ -33,11 +43,17 @@ out vec3 v_Normal;
 out vec2 v_UV;
 out vec2 v_UV2;
 out vec4 v_Color;
+#ifdef SHADOWS
+out vec3 v_ShadowCoord;
+#endif
 void main()
 {
     vec4 world = _ObjectToWorld * vec4(a_Position, 1.0);
     v_WorldPosition = world.xyz;
     v_Normal = mat3(transpose(_WorldToObject)) * a_Normal;
+#ifdef SHADOWS
+    v_ShadowCoord = ShadowCoord(world.xyz, normalize(v_Normal));
+#endif
     v_UV = a_UV;
     v_UV2 = a_UV2;
     v_Color = a_Color;
@@ -62,11 +78,19 @@ out vec4 o_Color;
 // How high the paint layer stands (world units) and how glossy it is.
 const float c_PaintThickness = 0.02;
 const float c_PaintGlossiness = 0.7;
+#ifdef SHADOWS
+in vec3 v_ShadowCoord;
+uniform highp sampler2DShadow _ShadowMap;
 
-vec3 Lighting(vec3 _Normal)
+// One compared, filtered look-up: the four nearest texels' tests blended, a soft edge a texel
+// wide (a few centimetres over an arena); more look-ups cost a phone too much per pixel.
+float SunShadow(vec3 _Coord) { return 1.0 - _ShadowParams.x * (1.0 - texture(_ShadowMap, _Coord)); }
+#endif
+
+vec3 Lighting(vec3 _Normal, float _Shadow)
 {
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, _Normal.y * 0.5 + 0.5);
-    float diffuse = max(dot(_Normal, _LightDirection.xyz), 0.0) * _LightDirection.w;
+    float diffuse = max(dot(_Normal, _LightDirection.xyz), 0.0) * _LightDirection.w * _Shadow;
     return ambient + _LightColor.rgb * diffuse;
 }
 
@@ -127,14 +151,26 @@ void main()
     // The layer rises over the soft rim of the paint (its strength from about 0.3 to 0.8).
     float height = c_PaintThickness * smoothstep(0.3, 0.8, total);
     vec3 shaded = mix(normal, Bumped(normal, height), cover);
-    vec3 color = albedo.rgb * Lighting(shaded);
+#ifdef SHADOWS
+    float shadow = SunShadow(v_ShadowCoord);
+#else
+    float shadow = 1.0;
+#endif
+    vec3 color = albedo.rgb * Lighting(shaded, shadow);
     // One highlight, of the surface or of the paint over it.
     float glossiness = mix(_Glossiness, c_PaintGlossiness, cover);
     if (glossiness > 0.0)
     {
         vec3 toCamera = normalize(_WorldSpaceCameraPos.xyz - v_WorldPosition);
         vec3 halfway = normalize(toCamera + _LightDirection.xyz);
-        color += _LightColor.rgb * Highlight(shaded, halfway, glossiness);
+        color += _LightColor.rgb * Highlight(shaded, halfway, glossiness) * shadow;
     }
     o_Color = vec4(color, albedo.a);
 }
+
+// Pass 0 without shadows; pass 1, drawn while the light casts them, with.
+#pass 0
+
+#pass 1
+#common
+#define SHADOWS 1

@@ -1,7 +1,7 @@
-// The sky gradient behind cameras that clear with SKYBOX. Pass 0 is drawn after the opaque
-// geometry at the far plane with the depth test, so only pixels nothing else covers are
-// shaded; pass 1 is the same sky drawn first, for targets without a depth buffer. Colours come
-// from the scene's RenderSettings.
+// The sky behind cameras that clear with SKYBOX, with an optional ground plane out to the
+// horizon. Pass 0 is drawn after the opaque geometry at the far plane with the depth test, so
+// only pixels nothing else covers are shaded; pass 1 is the same sky drawn first, for targets
+// without a depth buffer. Colours come from the scene's RenderSettings.
 #shader Hidden/Sky
 #cull off
 #zwrite off
@@ -27,6 +27,11 @@ uniform vec4 _SkyGround;
 uniform float _SunGlow;
 uniform vec4 _LightDirection;
 uniform vec4 _LightColor;
+uniform vec4 _AmbientSky;
+uniform vec4 _WorldSpaceCameraPos;
+// x: 1 with a ground plane; y: its height; z: 1 / fog distance.
+uniform vec4 _Ground;
+uniform vec4 _GroundColor;
 in vec3 v_Direction;
 out vec4 o_Color;
 void main()
@@ -35,8 +40,14 @@ void main()
     float up = direction.y;
     vec3 color = up >= 0.0 ? mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(up, 0.6))
                            : mix(_SkyHorizon.rgb, _SkyGround.rgb, pow(min(-up * 4.0, 1.0), 0.5));
-    float towardsLight = max(dot(direction, _LightDirection.xyz), 0.0) * _LightDirection.w;
+    // The ground, lit as a floor facing up, fades into the horizon with distance.
+    float below = _WorldSpaceCameraPos.y - _Ground.y;
+    vec3 lit = _GroundColor.rgb * (_AmbientSky.rgb + _LightColor.rgb * max(_LightDirection.y, 0.0) * _LightDirection.w);
+    float fog = exp(-below / max(-up, 1e-4) * _Ground.z);
+    float ground = up < 0.0 && below > 0.0 ? _Ground.x : 0.0;
+    color = mix(color, mix(_SkyHorizon.rgb, lit, fog), ground);
     // Powers 8 and 64 by squaring: cheaper than pow's log and exp.
+    float towardsLight = max(dot(direction, _LightDirection.xyz), 0.0) * _LightDirection.w;
     float glow2 = towardsLight * towardsLight;
     float glow8 = glow2 * glow2 * glow2 * glow2;
     float glow64 = glow8 * glow8;

@@ -3,6 +3,7 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameProfiler.h"
@@ -12,10 +13,13 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShadowMap.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
@@ -44,8 +48,11 @@ bool ResolveShader(Material& _Material)
 // The sky's passes: behind the geometry (depth test at the far plane), or first, over nothing.
 constexpr int c_SkyBehindPass = 0;
 constexpr int c_SkyFirstPass = 1;
+// A surface shader's pass 1, where it has one, is its form that receives the sun's shadows.
+constexpr int c_ShadowedPass = 1;
 
-// Covers the screen; its corners sit at the far plane in the sky's vertex stage.
+// Covers the screen; its corners sit at the far plane in the sky's vertex stage. One triangle:
+// smaller ones would shade the blocks along their shared edges twice.
 const Mesh& SkyTriangle()
 {
     static const std::unique_ptr<Mesh> s_Triangle = []
@@ -57,6 +64,13 @@ const Mesh& SkyTriangle()
         return mesh;
     }();
     return *s_Triangle;
+}
+
+// Stands in for the shadow map when the light casts none: every look-up reads lit.
+const std::shared_ptr<ShadowMap>& NoShadowMap()
+{
+    static const std::shared_ptr<ShadowMap> s_None = std::make_shared<ShadowMap>(1);
+    return s_None;
 }
 } // namespace
 
@@ -107,12 +121,75 @@ void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProje
     s_Sky.SetColor("_SkyHorizon", settings.m_SkyHorizonColor);
     s_Sky.SetColor("_SkyGround", settings.m_SkyGroundColor);
     s_Sky.SetFloat("_SunGlow", settings.m_SunGlow);
+    s_Sky.SetVector("_Ground", glm::vec4(settings.m_Ground ? 1.0f : 0.0f, settings.m_GroundHeight,
+                                         1.0f / std::max(settings.m_GroundFogDistance, 1e-3f), 0.0f));
+    s_Sky.SetColor("_GroundColor", settings.m_GroundColor);
     // At the far plane with the depth test: only pixels no geometry has covered are shaded.
     // A target without a depth buffer cannot tell, so there the sky goes first and everything
     // is drawn over it.
     const RenderTexture* target = _Camera.GetTargetTexture().get();
     const int pass = target && !target->HasDepthBuffer() ? c_SkyFirstPass : c_SkyBehindPass;
     Graphics::DrawMesh(SkyTriangle(), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
+}
+
+void ForwardRenderer::RenderShadows(Scene& _Scene)
+{
+    s_ShadowsFrame = Time::GetFramesBegun();
+    const Light* light = Light::GetMain();
+    if (!light || !light->m_Shadows || light->m_ShadowStrength <= 0.0f)
+    {
+        Shader::SetGlobalTexture("_ShadowMap", NoShadowMap());
+        Shader::SetGlobalMatrix("_ShadowMatrix", glm::mat4(0.0f));
+        Shader::SetGlobalVector("_ShadowParams", glm::vec4(0.0f));
+        s_Shadows = false;
+        return;
+    }
+    FrameProfiler::Scope profile("shadows");
+    static std::shared_ptr<ShadowMap> s_Map;
+    const int resolution = std::clamp(light->m_ShadowResolution, 64, 4096);
+    if (!s_Map || s_Map->GetWidth() != resolution)
+        s_Map = std::make_shared<ShadowMap>(resolution);
+    static Material s_Caster("Hidden/ShadowCaster");
+    s_Shadows = s_Caster.GetShader() != nullptr;
+    if (!s_Shadows)
+        return;
+
+    // An orthographic view down the light over a square about the world origin, deep enough
+    // for every caster in it.
+    const float extent = std::max(light->m_ShadowExtent, 1.0f);
+    const glm::vec3 toLight = light->GetDirectionToLight();
+    const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::mat4 lightView = glm::lookAt(toLight * extent * 4.0f, glm::vec3(0.0f), up);
+    const glm::mat4 lightProjection = glm::ortho(-extent, extent, -extent, extent, 0.0f, extent * 8.0f);
+    const glm::mat4 lightViewProjection = lightProjection * lightView;
+
+    RenderTexture* target = Graphics::GetRenderTarget();
+    s_Map->BeginCasters();
+    // Slope-scaled offset keeps lit faces from shadowing themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (MeshRenderer* renderer : _Scene.FindComponents<MeshRenderer>())
+    {
+        const Mesh* mesh = renderer->GetMesh();
+        if (!renderer->IsEnabled() || !mesh || !IsVisible(renderer->GetBounds(), lightViewProjection))
+            continue;
+        const glm::mat4& objectToWorld = renderer->GetTransform().GetLocalToWorldMatrix();
+        for (int subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
+            Graphics::DrawMesh(*mesh, objectToWorld, s_Caster, subMesh, 0, lightView, lightProjection);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    Graphics::SetRenderTarget(target);
+
+    // From world space to the map's texture coordinates and depth.
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const float texel = 1.0f / static_cast<float>(resolution);
+    Shader::SetGlobalTexture("_ShadowMap", s_Map);
+    Shader::SetGlobalMatrix("_ShadowMatrix", toTexture * lightViewProjection);
+    // Strength, one texel in map units, a depth bias of a texel's worth, and an offset along
+    // the normal of a texel in world units.
+    Shader::SetGlobalVector("_ShadowParams", glm::vec4(std::clamp(light->m_ShadowStrength, 0.0f, 1.0f), texel,
+                                                       texel * 0.5f / 8.0f, 2.0f * extent * texel));
 }
 
 void ForwardRenderer::DrawScene(Camera& _Camera)
@@ -127,6 +204,10 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
     const glm::mat4 projection = _Camera.GetProjectionMatrix();
     const glm::mat4 viewProjection = projection * view;
     SetLightingGlobals(_Camera);
+    // Drawn by the render step's first pass, before any target is cleared; a camera rendered on
+    // its own draws them itself.
+    if (s_ShadowsFrame != Time::GetFramesBegun())
+        RenderShadows(*scene);
     const bool sky = _Camera.m_ClearFlags == CameraClearFlags::SKYBOX && !s_SkipSky;
     const RenderTexture* target = _Camera.GetTargetTexture().get();
     const bool skyFirst = target && !target->HasDepthBuffer();
@@ -157,9 +238,11 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
             if (Material* material = materials[static_cast<size_t>(subMesh)].get();
                 material && ResolveShader(*material))
             {
-                const Shader::Pass* pass = material->GetShader()->GetPass(0);
+                const Shader& shader = *material->GetShader();
+                const int passIndex = s_Shadows && shader.HasPass(c_ShadowedPass) ? c_ShadowedPass : 0;
+                const Shader::Pass* pass = shader.GetPass(passIndex);
                 const bool blends = pass && pass->state.blend;
-                (blends ? blended : opaque).push_back({distance, renderer, mesh, material, subMesh});
+                (blends ? blended : opaque).push_back({distance, renderer, mesh, material, subMesh, passIndex});
             }
         ++s_LastDrawn;
     }
@@ -171,7 +254,7 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
         FrameProfiler::Scope profile("opaque meshes");
         for (const Draw& draw : opaque)
             Graphics::DrawMesh(*draw.mesh, draw.renderer->GetTransform().GetLocalToWorldMatrix(), *draw.material,
-                               draw.subMesh, 0, view, projection);
+                               draw.subMesh, draw.pass, view, projection);
     }
     if (sky && !skyFirst)
         DrawSky(_Camera, viewProjection);
@@ -179,7 +262,7 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
         FrameProfiler::Scope profile("blended meshes");
         for (const Draw& draw : blended)
             Graphics::DrawMesh(*draw.mesh, draw.renderer->GetTransform().GetLocalToWorldMatrix(), *draw.material,
-                               draw.subMesh, 0, view, projection);
+                               draw.subMesh, draw.pass, view, projection);
     }
     FrameProfiler::Scope profile("particles");
     ParticleSystem::DrawAll(_Camera, *scene, view, projection);

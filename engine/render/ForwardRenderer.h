@@ -2,12 +2,15 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <cstdint>
+
 namespace engine
 {
 class Camera;
 class Material;
 class Mesh;
 class MeshRenderer;
+class Scene;
 struct Bounds;
 
 // Draws the scene for a camera: installed as the cameras' scene drawer at start-up. For an
@@ -17,6 +20,9 @@ struct Bounds;
 // camera clears with SKYBOX) only where they left the far plane, then the blended ones farthest
 // first, then the particle systems. A disabled camera draws nothing of the scene: rendering it
 // only clears its target and runs its command lists.
+//
+// When the main light casts shadows, its shadow casters are drawn into a shadow map first, and
+// surface shaders that have a pass 1 are drawn with it: their form that samples the map.
 class ForwardRenderer
 {
 public:
@@ -46,12 +52,23 @@ private:
         const Mesh* mesh;
         const Material* material;
         int subMesh;
+        int pass;
     };
 
+public:
+    // Draws the main light's shadow casters into its shadow map and sets the shadow globals
+    // (see Standard.glsl); with no shadows, globals that read lit everywhere. The render step's
+    // "Shadows" pass, once a frame before anything else is drawn.
+    static void RenderShadows(Scene& _Scene);
+
+private:
     static void DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
 
     static inline int s_LastDrawn = 0;
     static inline bool s_SkipSky = false;
+    // The light casts shadows this frame: surface shaders draw their shadowed pass.
+    static inline bool s_Shadows = false;
+    static inline uint64_t s_ShadowsFrame = 0;
     static inline bool s_SkipMeshes = false;
 };
 } // namespace engine

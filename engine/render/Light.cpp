@@ -13,7 +13,12 @@ namespace engine
 {
 void Light::DeclareFields(Fields<Light>& _F)
 {
-    _F.Add("m_Color", &Light::m_Color).Add("m_Intensity", &Light::m_Intensity);
+    _F.Add("m_Color", &Light::m_Color)
+        .Add("m_Intensity", &Light::m_Intensity)
+        .Add("m_Shadows", &Light::m_Shadows)
+        .Add("m_ShadowStrength", &Light::m_ShadowStrength)
+        .Add("m_ShadowExtent", &Light::m_ShadowExtent)
+        .Add("m_ShadowResolution", &Light::m_ShadowResolution);
 }
 
 glm::vec3 Light::GetDirectionToLight() const { return -glm::normalize(GetTransform().Forward()); }

@@ -17,6 +17,14 @@ public:
 
     glm::vec4 m_Color{1.0f, 0.96f, 0.9f, 1.0f};
     float m_Intensity = 1.0f;
+    // Soft shadows from this light, cast by every mesh inside a square of m_ShadowExtent world
+    // units either side of the world origin (where levels stand), into a depth map of
+    // m_ShadowResolution texels a side. m_ShadowStrength is the share of the light a shadow
+    // takes away: 0 none, 1 all (ambient light still reaches shadowed surfaces).
+    bool m_Shadows = false;
+    float m_ShadowStrength = 0.7f;
+    float m_ShadowExtent = 20.0f;
+    int m_ShadowResolution = 1024;
 
     // Unit vector from the lit surface towards the light (minus the forward axis).
     glm::vec3 GetDirectionToLight() const;

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameProfiler.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/Graphics.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +21,16 @@ struct Pass
 
 std::vector<Pass>& Passes()
 {
-    static std::vector<Pass> s_Passes = {{"Cameras", RenderPipeline::c_CamerasOrder, &RenderPipeline::RenderCameras}};
+    static std::vector<Pass> s_Passes = {{"Clear", RenderPipeline::c_ClearOrder,
+                                          []
+                                          {
+                                              // A frame without a camera over the whole window is black rather than
+                                              // undefined.
+                                              Graphics::SetRenderTarget(nullptr);
+                                              Graphics::ClearRenderTarget(true, true,
+                                                                          glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+                                          }},
+                                         {"Cameras", RenderPipeline::c_CamerasOrder, &RenderPipeline::RenderCameras}};
     return s_Passes;
 }
 } // namespace

@@ -15,7 +15,11 @@ void RenderSettings::DeclareFields(Fields<RenderSettings>& _F)
         .Add("m_SkyTopColor", &RenderSettings::m_SkyTopColor)
         .Add("m_SkyHorizonColor", &RenderSettings::m_SkyHorizonColor)
         .Add("m_SkyGroundColor", &RenderSettings::m_SkyGroundColor)
-        .Add("m_SunGlow", &RenderSettings::m_SunGlow);
+        .Add("m_SunGlow", &RenderSettings::m_SunGlow)
+        .Add("m_Ground", &RenderSettings::m_Ground)
+        .Add("m_GroundColor", &RenderSettings::m_GroundColor)
+        .Add("m_GroundHeight", &RenderSettings::m_GroundHeight)
+        .Add("m_GroundFogDistance", &RenderSettings::m_GroundFogDistance);
 }
 
 const RenderSettings& RenderSettings::GetActive()

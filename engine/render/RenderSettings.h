@@ -24,6 +24,14 @@ public:
     glm::vec4 m_SkyGroundColor{0.36f, 0.36f, 0.38f, 1.0f};
     // Strength of the glow around the light in the sky; 0 for none.
     float m_SunGlow = 0.6f;
+    // A ground plane at m_GroundHeight reaching to the horizon, drawn with the sky where no
+    // geometry is: m_GroundColor lit as an upward floor, fading into the horizon colour over
+    // m_GroundFogDistance world units from the camera. Off: below the horizon the sky fades
+    // to m_SkyGroundColor.
+    bool m_Ground = false;
+    glm::vec4 m_GroundColor{0.48f, 0.56f, 0.42f, 1.0f};
+    float m_GroundHeight = 0.0f;
+    float m_GroundFogDistance = 120.0f;
 
     // The active scene's settings; the defaults when it has none.
     static const RenderSettings& GetActive();
