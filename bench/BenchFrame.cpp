@@ -8,7 +8,8 @@
 // read from LP_NUM_THREADS when the context is made: scripts/bench-frame.sh runs this at the
 // default and at four threads.
 //
-// PA_FRAME_SKIP_SKY, PA_FRAME_SKIP_MESHES, PA_FRAME_SKIP_CANVAS (any value) leave that part of
+// PA_FRAME_SKIP_SKY, PA_FRAME_SKIP_MESHES, PA_FRAME_SKIP_SHADOWS, PA_FRAME_SKIP_CANVAS (any
+// value) leave that part of
 // every frame out, to see what it costs. PA_FRAME_PROFILE (any value) reports the median time
 // per frame of each part of the render step, each finished on its own (see FrameProfiler): the
 // waits slow the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads
@@ -91,7 +92,8 @@ void LeaveOutParts()
     if (std::getenv("PA_FRAME_SKIP_CANVAS"))
         engine::RenderPipeline::RemovePass("Canvas");
     engine::ForwardRenderer::SetSkipped(std::getenv("PA_FRAME_SKIP_SKY") != nullptr,
-                                        std::getenv("PA_FRAME_SKIP_MESHES") != nullptr);
+                                        std::getenv("PA_FRAME_SKIP_MESHES") != nullptr,
+                                        std::getenv("PA_FRAME_SKIP_SHADOWS") != nullptr);
     engine::FrameProfiler::SetEnabled(std::getenv("PA_FRAME_PROFILE") != nullptr);
 }
 

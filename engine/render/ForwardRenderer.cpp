@@ -1,10 +1,13 @@
 #include "engine/render/ForwardRenderer.h"
 
 #include "engine/core/Bounds.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameProfiler.h"
 #include "engine/render/Graphics.h"
@@ -20,6 +23,7 @@
 #include "engine/render/ShadowMap.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
@@ -136,7 +140,7 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
 {
     s_ShadowsFrame = Time::GetFramesBegun();
     const Light* light = Light::GetMain();
-    if (!light || !light->m_Shadows || light->m_ShadowStrength <= 0.0f)
+    if (!light || !light->m_Shadows || light->m_ShadowStrength <= 0.0f || s_SkipShadows)
     {
         Shader::SetGlobalTexture("_ShadowMap", NoShadowMap());
         Shader::SetGlobalMatrix("_ShadowMatrix", glm::mat4(0.0f));
@@ -147,8 +151,6 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
     FrameProfiler::Scope profile("shadows");
     static std::shared_ptr<ShadowMap> s_Map;
     const int resolution = std::clamp(light->m_ShadowResolution, 64, 4096);
-    if (!s_Map || s_Map->GetWidth() != resolution)
-        s_Map = std::make_shared<ShadowMap>(resolution);
     static Material s_Caster("Hidden/ShadowCaster");
     s_Shadows = s_Caster.GetShader() != nullptr;
     if (!s_Shadows)
@@ -163,22 +165,48 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
     const glm::mat4 lightProjection = glm::ortho(-extent, extent, -extent, extent, 0.0f, extent * 8.0f);
     const glm::mat4 lightViewProjection = lightProjection * lightView;
 
-    RenderTexture* target = Graphics::GetRenderTarget();
-    s_Map->BeginCasters();
-    // Slope-scaled offset keeps lit faces from shadowing themselves.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    // The casters are the shapes that stand still (a collider, no rigid body) and are not
+    // small: the map is drawn again only when one of them moves, appears or goes, so in most
+    // frames no pass is spent on it and nothing waits for one.
+    std::vector<std::pair<const Mesh*, glm::mat4>> casters;
+    std::vector<float> signature(glm::value_ptr(lightViewProjection), glm::value_ptr(lightViewProjection) + 16);
+    signature.push_back(static_cast<float>(resolution));
     for (MeshRenderer* renderer : _Scene.FindComponents<MeshRenderer>())
     {
         const Mesh* mesh = renderer->GetMesh();
-        if (!renderer->IsEnabled() || !mesh || !IsVisible(renderer->GetBounds(), lightViewProjection))
+        const GameObject& object = renderer->GetGameObject();
+        if (!renderer->IsEnabled() || !mesh || !object.GetComponent<Collider>() || object.GetComponent<Rigidbody>())
+            continue;
+        const Bounds bounds = renderer->GetBounds();
+        const glm::vec3 size = bounds.GetSize();
+        if (std::max({size.x, size.y, size.z}) < light->m_ShadowMinCasterSize ||
+            !IsVisible(bounds, lightViewProjection))
             continue;
         const glm::mat4& objectToWorld = renderer->GetTransform().GetLocalToWorldMatrix();
-        for (int subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
-            Graphics::DrawMesh(*mesh, objectToWorld, s_Caster, subMesh, 0, lightView, lightProjection);
+        casters.emplace_back(mesh, objectToWorld);
+        const auto address = reinterpret_cast<uintptr_t>(mesh);
+        signature.push_back(static_cast<float>(address & 0xFFFFFF));
+        signature.push_back(static_cast<float>((address >> 24) & 0xFFFFFF));
+        signature.insert(signature.end(), glm::value_ptr(objectToWorld), glm::value_ptr(objectToWorld) + 16);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    Graphics::SetRenderTarget(target);
+    static std::vector<float> s_Signature;
+    if (!s_Map || s_Map->GetWidth() != resolution || signature != s_Signature)
+    {
+        if (!s_Map || s_Map->GetWidth() != resolution)
+            s_Map = std::make_shared<ShadowMap>(resolution);
+        s_Signature = std::move(signature);
+        RenderTexture* target = Graphics::GetRenderTarget();
+        s_Map->BeginCasters();
+        // Slope-scaled offset keeps lit faces from shadowing themselves.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        for (const auto& [mesh, objectToWorld] : casters)
+            for (int subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
+                Graphics::DrawMesh(*mesh, objectToWorld, s_Caster, subMesh, 0, lightView, lightProjection);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        Graphics::SetRenderTarget(target);
+        ++s_ShadowMapDraws;
+    }
 
     // From world space to the map's texture coordinates and depth.
     const glm::mat4 toTexture =

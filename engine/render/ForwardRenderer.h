@@ -21,8 +21,10 @@ struct Bounds;
 // first, then the particle systems. A disabled camera draws nothing of the scene: rendering it
 // only clears its target and runs its command lists.
 //
-// When the main light casts shadows, its shadow casters are drawn into a shadow map first, and
-// surface shaders that have a pass 1 are drawn with it: their form that samples the map.
+// When the main light casts shadows, its shadow casters (shapes that stand still: a collider
+// and no rigid body, at least m_ShadowMinCasterSize across) are drawn into a shadow map first,
+// again only when one of them moved, and surface shaders that have a pass 1 are drawn with it:
+// their form that samples the map.
 class ForwardRenderer
 {
 public:
@@ -37,11 +39,13 @@ public:
     // False when the box lies wholly outside the view of this view-projection matrix.
     static bool IsVisible(const Bounds& _Bounds, const glm::mat4& _ViewProjection);
 
-    // Profiling aids (bench/BenchFrame): leave the sky or the meshes out of every frame.
-    static void SetSkipped(bool _Sky, bool _Meshes)
+    // Profiling aids (bench/BenchFrame): leave the sky, the meshes or the shadows out of every
+    // frame.
+    static void SetSkipped(bool _Sky, bool _Meshes, bool _Shadows)
     {
         s_SkipSky = _Sky;
         s_SkipMeshes = _Meshes;
+        s_SkipShadows = _Shadows;
     }
 
 private:
@@ -60,6 +64,9 @@ public:
     // (see Standard.glsl); with no shadows, globals that read lit everywhere. The render step's
     // "Shadows" pass, once a frame before anything else is drawn.
     static void RenderShadows(Scene& _Scene);
+    // How many times the shadow map has been drawn since start-up (it is kept while its casters
+    // stand still).
+    static int GetShadowMapDraws() { return s_ShadowMapDraws; }
 
 private:
     static void DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
@@ -69,6 +76,8 @@ private:
     // The light casts shadows this frame: surface shaders draw their shadowed pass.
     static inline bool s_Shadows = false;
     static inline uint64_t s_ShadowsFrame = 0;
+    static inline int s_ShadowMapDraws = 0;
     static inline bool s_SkipMeshes = false;
+    static inline bool s_SkipShadows = false;
 };
 } // namespace engine

@@ -18,7 +18,8 @@ void Light::DeclareFields(Fields<Light>& _F)
         .Add("m_Shadows", &Light::m_Shadows)
         .Add("m_ShadowStrength", &Light::m_ShadowStrength)
         .Add("m_ShadowExtent", &Light::m_ShadowExtent)
-        .Add("m_ShadowResolution", &Light::m_ShadowResolution);
+        .Add("m_ShadowResolution", &Light::m_ShadowResolution)
+        .Add("m_ShadowMinCasterSize", &Light::m_ShadowMinCasterSize);
 }
 
 glm::vec3 Light::GetDirectionToLight() const { return -glm::normalize(GetTransform().Forward()); }
