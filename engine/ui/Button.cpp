@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/ui/PanelGroup.h"
 
@@ -17,7 +18,8 @@ void Button::DeclareFields(Fields<Button>& _F)
         .Add("m_DisabledTint", &Button::m_DisabledTint)
         .Add("m_PressedScale", &Button::m_PressedScale)
         // Files write the bindings as "onClick", the name designers know them by.
-        .Add("onClick", &Button::m_OnClick);
+        .Add("onClick", &Button::m_OnClick)
+        .Add("m_ClickSound", &Button::m_ClickSound);
 }
 
 bool Button::IsInteractable() const
@@ -33,12 +35,14 @@ bool Button::IsInteractable() const
 
 void Button::Click()
 {
+    // First, so a click that loads another scene is still heard.
+    if (!m_ClickSound.empty())
+        Audio::Play(m_ClickSound);
     if (onClick.HasSubscribers())
         onClick.Raise();
     for (const UIAction& action : m_OnClick)
         if (!action.Invoke())
-            Log::Warning("Button " + GetGameObject().GetName() + ": the target of \"" + action.binding +
-                         "\" is gone");
+            Log::Warning("Button " + GetGameObject().GetName() + ": the target of \"" + action.binding + "\" is gone");
 }
 
 void Button::Awake()

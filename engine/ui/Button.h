@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <string>
 #include <vector>
 
 namespace engine
@@ -31,6 +32,8 @@ public:
     // Scale of the button and what it holds while pressed.
     float m_PressedScale = 0.94f;
     std::vector<UIAction> m_OnClick;
+    // A sound by name played on each click; empty for none.
+    std::string m_ClickSound;
 
     Event<> onClick;
 
