@@ -30,6 +30,12 @@ public:
 
     // Starts a new frame that lasted _RealSeconds on the wall clock (ignored with the fixed clock).
     static void BeginFrame(float _RealSeconds);
+    // Takes back this frame's advance of game time (the app paused in it): dt 0, time as before.
+    static void HoldFrame()
+    {
+        s_Time -= s_DeltaTime;
+        s_DeltaTime = 0.0f;
+    }
     // Back to launch state: time 0, frame 0, scale 1 (tests).
     static void Reset();
 

@@ -26,7 +26,8 @@ glm::vec2 FromWindowPoint(Uint32 _WindowId, int _X, int _Y)
 {
     const glm::vec2 scale = PixelScale(_WindowId);
     // SDL counts rows from the top; our pixels count from the bottom.
-    return {static_cast<float>(_X) * scale.x, static_cast<float>(Screen::GetHeight()) - 1.0f - static_cast<float>(_Y) * scale.y};
+    return {static_cast<float>(_X) * scale.x,
+            static_cast<float>(Screen::GetHeight()) - 1.0f - static_cast<float>(_Y) * scale.y};
 }
 
 glm::vec2 FromTouch(float _X, float _Y)
@@ -36,7 +37,10 @@ glm::vec2 FromTouch(float _X, float _Y)
 }
 } // namespace
 
-void Input::InjectPointer(const PointerEvent& _Event) { s_Queue.push_back(_Event); }
+void Input::InjectPointer(const PointerEvent& _Event)
+{
+    s_Queue.push_back(_Event);
+}
 
 void Input::Reset()
 {
@@ -44,7 +48,17 @@ void Input::Reset()
     s_Position = glm::vec2(0.0f);
     s_Down = s_Held = s_Up = false;
     s_QuitRequested = false;
+    s_InBackground = false;
     s_FingerActive = false;
+}
+
+void Input::ReleasePointer()
+{
+    s_Queue.clear();
+    s_FingerActive = false;
+    s_Down = false;
+    s_Up = s_Held;
+    s_Held = false;
 }
 
 void Input::BeginFrame()
@@ -65,8 +79,19 @@ void Input::ReadSdlEvent(const SDL_Event& _Event)
     case SDL_QUIT:
         s_QuitRequested = true;
         break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        s_InBackground = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        s_InBackground = false;
+        break;
     case SDL_WINDOWEVENT:
-        if (_Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (_Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || _Event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            _Event.window.event == SDL_WINDOWEVENT_HIDDEN)
+            s_InBackground = true;
+        else if (_Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || _Event.window.event == SDL_WINDOWEVENT_RESTORED)
+            s_InBackground = false;
+        else if (_Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             int w = 0, h = 0;
             if (SDL_Window* window = SDL_GetWindowFromID(_Event.window.windowID))
@@ -89,7 +114,8 @@ void Input::ReadSdlEvent(const SDL_Event& _Event)
         break;
     case SDL_MOUSEMOTION:
         if (_Event.motion.which != SDL_TOUCH_MOUSEID)
-            s_Queue.push_back({PointerEventType::MOVE, FromWindowPoint(_Event.motion.windowID, _Event.motion.x, _Event.motion.y)});
+            s_Queue.push_back(
+                {PointerEventType::MOVE, FromWindowPoint(_Event.motion.windowID, _Event.motion.x, _Event.motion.y)});
         break;
     case SDL_FINGERDOWN:
         // The first finger is the pointer until it lifts; other fingers are ignored.
@@ -105,7 +131,8 @@ void Input::ReadSdlEvent(const SDL_Event& _Event)
         if (s_FingerActive && static_cast<long long>(_Event.tfinger.fingerId) == s_FingerId)
         {
             const bool up = _Event.type == SDL_FINGERUP;
-            s_Queue.push_back({up ? PointerEventType::UP : PointerEventType::MOVE, FromTouch(_Event.tfinger.x, _Event.tfinger.y)});
+            s_Queue.push_back(
+                {up ? PointerEventType::UP : PointerEventType::MOVE, FromTouch(_Event.tfinger.x, _Event.tfinger.y)});
             if (up)
                 s_FingerActive = false;
         }

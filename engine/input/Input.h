@@ -27,6 +27,12 @@ public:
     // Pixels, origin at the bottom left; the last place the pointer was seen.
     static glm::vec2 GetPointerPosition() { return s_Position; }
 
+    // The window lost focus or was minimised, or the phone app went to the background; cleared
+    // when it has focus again or the app came back.
+    static bool IsInBackground() { return s_InBackground; }
+    // Lifts a held pointer where it was last seen, at once (the app leaves with a finger down).
+    static void ReleasePointer();
+
     // The window was closed (or the system asked the game to end).
     static bool IsQuitRequested() { return s_QuitRequested; }
     static void RequestQuit() { s_QuitRequested = true; }
@@ -51,6 +57,7 @@ private:
     static inline bool s_Held = false;
     static inline bool s_Up = false;
     static inline bool s_QuitRequested = false;
+    static inline bool s_InBackground = false;
     // The finger that is the primary pointer, while one is down.
     static inline long long s_FingerId = 0;
     static inline bool s_FingerActive = false;

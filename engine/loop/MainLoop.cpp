@@ -1,11 +1,15 @@
 #include "engine/loop/MainLoop.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/loop/AppPause.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameProfiler.h"
 #include "engine/render/RenderPipeline.h"
 
@@ -17,34 +21,44 @@ void MainLoop::RunFrame(float _RealSeconds)
     Time::BeginFrame(_RealSeconds);
     Scene* scene = SceneManager::GetActiveScene();
 
-    // 1. Input: what the pointer did since the last frame.
+    // 1. Input: what the pointer did since the last frame, and whether the app went to the
+    //    background. A paused app holds steps 2 to 5, so everything resumes where it was.
     Input::BeginFrame();
-
-    // 2. Physics: moved colliders are pushed into the world before the step, so queries and
-    //    trigger volumes see where objects were put; messages go out before any Update.
-    PhysicsWorld::StepFrame(Time::GetDeltaTime());
-
-    // 3. Start of new components, then Update in creation order.
-    if (scene)
+    AppPause::Follow(Input::IsInBackground());
+    if (!AppPause::IsPaused())
     {
-        FrameProfiler::Scope profile("Update");
-        scene->RunStartAndUpdate();
-    }
+        // 2. Physics: moved colliders are pushed into the world before the step, so queries and
+        //    trigger volumes see where objects were put; messages go out before any Update.
+        PhysicsWorld::StepFrame(Time::GetDeltaTime());
 
-    // 4. Routines after Update, so a routine sees this frame's Update results.
-    {
-        FrameProfiler::Scope profile("Routines");
-        RoutineScheduler::ResumeReady();
-    }
+        // 3. Start of new components, then Update in creation order.
+        if (scene)
+        {
+            FrameProfiler::Scope profile("Update");
+            scene->RunStartAndUpdate();
+        }
 
-    // 5. LateUpdate: followers (camera, labels) after everything moved.
-    if (scene)
-        scene->RunLateUpdate();
+        // 4. Routines after Update, so a routine sees this frame's Update results.
+        {
+            FrameProfiler::Scope profile("Routines");
+            RoutineScheduler::ResumeReady();
+        }
+
+        // 5. LateUpdate: followers (camera, labels) after everything moved.
+        if (scene)
+            scene->RunLateUpdate();
+    }
 
     // 6. Render: cameras, then the user-interface canvas, then overlay labels.
     RenderPipeline::RenderFrame();
 
-    // 7. End of frame: deferred destruction, then a pending scene load.
+    // 7. Sound: the listener stands where the camera ended up; a device held to game time may
+    //    take this frame's samples.
+    if (Camera* camera = Camera::GetMain())
+        Audio::SetListenerPosition(camera->GetTransform().GetPosition());
+    Audio::EndFrame(Time::GetUnscaledDeltaTime());
+
+    // 8. End of frame: deferred destruction, then a pending scene load.
     if (scene)
         scene->DestroyMarked();
     SceneManager::ApplyPendingLoad();
