@@ -10,8 +10,7 @@ namespace app
 namespace
 {
 // The whole text must be a decimal integer within [_Min, _Max].
-template <class T>
-bool ParseInteger(const std::string& _Text, T _Min, T _Max, T& _Out)
+template <class T> bool ParseInteger(const std::string& _Text, T _Min, T _Max, T& _Out)
 {
     int64_t value = 0;
     const char* end = _Text.data() + _Text.size();
@@ -73,7 +72,8 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
         }
         // The value of a flag that takes one, from "=VALUE" or the next argument.
         std::string value;
-        auto takeValue = [&]() {
+        auto takeValue = [&]()
+        {
             if (inlineValue)
             {
                 value = *inlineValue;
@@ -87,12 +87,13 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
             value = _Args[++i];
             return true;
         };
-        auto bad = [&](const char* _Expected) {
+        auto bad = [&](const char* _Expected)
+        {
             _Error = flag + ": expected " + _Expected + ", got \"" + value + "\"";
             return false;
         };
         const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--headless" || flag == "--fixed-dt" ||
-                              flag == "--autoplay" || flag == "--debug-paths";
+                              flag == "--autoplay" || flag == "--debug-paths" || flag == "--mute";
         if (isSwitch && inlineValue)
         {
             _Error = flag + " takes no value";
@@ -109,6 +110,8 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
             options.autoplay = true;
         else if (flag == "--debug-paths")
             options.debugPaths = true;
+        else if (flag == "--mute")
+            options.mute = true;
         else if (flag == "--frames")
         {
             int64_t frames = 0;
@@ -163,16 +166,18 @@ bool CommandLine::Parse(const std::vector<std::string>& _Args, Options& _Options
                 return bad("the name of a scene file under scenes/, without .json");
             options.scene = value;
         }
-        else if (flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" || flag == "--report")
+        else if (flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" || flag == "--report" ||
+                 flag == "--record-audio")
         {
             if (!takeValue())
                 return false;
             if (value.empty())
                 return bad("a path");
-            std::string& target = flag == "--data-dir" ? options.dataDir
-                                  : flag == "--assets" ? options.assetsDir
+            std::string& target = flag == "--data-dir"     ? options.dataDir
+                                  : flag == "--assets"     ? options.assetsDir
                                   : flag == "--screenshot" ? options.screenshot
-                                                           : options.report;
+                                  : flag == "--report"     ? options.report
+                                                           : options.recordAudio;
             target = value;
         }
         else if (flag == "--phase-at")
@@ -237,6 +242,9 @@ std::string CommandLine::Usage()
            "                     uses the specials when ready), 3 the strongest (default)\n"
            "  --screenshot PATH  write a PNG of the last frame\n"
            "  --report PATH      write a JSON report of the run\n"
+           "  --mute             no sound for this run (the stored sound settings stay)\n"
+           "  --record-audio PATH record the run's sound into a WAV file (22050 Hz mono),\n"
+           "                     through SDL's disk driver, in step with game time\n"
            "  --scene NAME       start in scenes/NAME.json instead of the launch scene\n"
            "  --phase-at F=PHASE development aid: announce PHASE (MAIN_MENU, GAME, SUCCESS,\n"
            "                     FAILURE) before frame F, to look at a screen; repeatable\n"

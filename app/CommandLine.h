@@ -28,6 +28,10 @@ struct Options
     std::optional<int> botSkill;
     std::string screenshot;
     std::string report;
+    // No sound for this run (the stored settings stay as they are).
+    bool mute = false;
+    // Record the run's sound through SDL's disk driver into this WAV file.
+    std::string recordAudio;
     // Start in this scene (a file under scenes/) instead of the launch scene.
     std::string scene;
     // Development aid: announce a game phase (GamePhase value) before the frame of that number.

@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include "app/AudioSession.h"
 #include "app/AutoplayBot.h"
 #include "app/RunReport.h"
 #include "app/SceneList.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
 #include "engine/input/Input.h"
+#include "engine/loop/AppPause.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/render/DebugLines.h"
 #include "engine/services/FileAnalyticsClient.h"
@@ -39,7 +41,10 @@ constexpr int c_HeadlessHeight = 1920;
 constexpr int c_WindowWidth = 540;
 constexpr int c_WindowHeight = 960;
 
-double Milliseconds(Clock::duration _Duration) { return std::chrono::duration<double, std::milli>(_Duration).count(); }
+double Milliseconds(Clock::duration _Duration)
+{
+    return std::chrono::duration<double, std::milli>(_Duration).count();
+}
 } // namespace
 
 int GameRunner::Fail(const std::string& _Error)
@@ -95,6 +100,10 @@ int GameRunner::Run()
     settings.height = m_Options.height.value_or(m_Options.headless ? c_HeadlessHeight : c_WindowHeight);
     if (!window.Open(settings, error))
         return Fail(error);
+    // Closed before the window, which ends SDL.
+    AudioSession audio(m_Options);
+    // A window that loses focus pauses the game; a headless run has no one to come back to it.
+    engine::AppPause::SetAutomatic(!m_Options.headless);
 
     RunReport report;
     // --scene starts elsewhere; a scene outside the build list joins it at the end.
@@ -160,11 +169,13 @@ int GameRunner::Run()
         // The real clock waits out the rest of the frame; the fixed clock runs flat out.
         const int rate = engine::Time::GetTargetFrameRate();
         if (!m_Options.fixedDt && rate > 0)
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(1.0 / rate)));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)));
     }
 
     engine::MainLoop::Shutdown();
+    if (!audio.Finish(error))
+        return Fail(error);
     if (!m_Options.report.empty() && !report.Write(m_Options.report, error))
         return Fail(error);
     return 0;

@@ -1,6 +1,9 @@
 // paint-arena-tool: authoring commands for level files.
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
+#include "game/audio/GameSounds.h"
 #include "tools/ComputeSurfaceCommand.h"
 #include "tools/HeadlessGL.h"
 
@@ -18,6 +21,9 @@ const char* const c_Usage = "usage: paint-arena-tool COMMAND [ARGS]\n"
                             "      Fills m_ColorableSurface of every PaintTarget in the given scene or template files\n"
                             "      and writes each file back. Templates that scenes use are read from the assets\n"
                             "      folder (DIR, by default the source tree's assets/).\n"
+                            "  write-sounds DIR\n"
+                            "      Makes the game's sounds as the game does at start-up and writes each one to DIR\n"
+                            "      as NAME.wav (variants as NAME-2.wav, ...), to listen to or analyse.\n"
                             "  help\n"
                             "      Shows this text.\n";
 
@@ -64,6 +70,34 @@ int ComputeSurface(std::vector<std::string> _Args)
     // released by static destructors, after main.
     return tools::ComputeSurfaceCommand::Run(files);
 }
+int WriteSounds(const std::vector<std::string>& _Args)
+{
+    if (_Args.size() != 1)
+    {
+        std::fputs("write-sounds: name one folder\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path folder = _Args.front();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    game::GameSounds::MakeAll();
+    for (const std::string& name : engine::AudioClipLibrary::GetNames())
+    {
+        const auto& variants = engine::AudioClipLibrary::GetVariants(name);
+        for (size_t v = 0; v < variants.size(); ++v)
+        {
+            const std::string file = name + (v == 0 ? "" : "-" + std::to_string(v + 1)) + ".wav";
+            std::string error;
+            if (!engine::WavFile::Write(folder / file, variants[v]->GetSamples(), engine::AudioClip::c_SampleRate,
+                                        error))
+            {
+                std::fprintf(stderr, "write-sounds: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
 } // namespace
 
 int main(int _Argc, char** _Argv)
@@ -78,6 +112,8 @@ int main(int _Argc, char** _Argv)
         return Usage(stdout, 0);
     if (command == "compute-surface")
         return ComputeSurface(std::move(args));
+    if (command == "write-sounds")
+        return WriteSounds(args);
     std::fprintf(stderr, "paint-arena-tool: unknown command \"%s\"\n", command.c_str());
     return Usage(stderr, 2);
 }

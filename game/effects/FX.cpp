@@ -1,6 +1,7 @@
 #include "game/effects/FX.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -16,6 +17,11 @@ void FX::Play()
         system->Stop(true);
         system->Play();
     }
+    // At once, where the effect now stands: a clone taken over while still active is not enabled
+    // again, so it would not play by itself.
+    for (engine::AudioSource* source : GetGameObject().GetComponentsInChildren<engine::AudioSource>())
+        if (source->m_PlayOnEnable)
+            source->Play();
 }
 
 void FX::Update()

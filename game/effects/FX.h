@@ -18,8 +18,8 @@ public:
     // is exact, not off by a frame.
     double m_PlayTime = 0.0;
 
-    // Records the start and restarts the effect's particle emitters from empty: emitters do not
-    // restart by themselves when their object is switched on again.
+    // Records the start, restarts the effect's particle emitters from empty and plays its sounds:
+    // neither restarts by itself when its object is switched on again.
     virtual void Play();
     // Hook for effects that must end something early (a sound); nothing in the base.
     virtual void Stop() {}

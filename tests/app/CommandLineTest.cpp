@@ -18,9 +18,9 @@ app::Options ParseOk(const std::vector<std::string>& _Args)
 
 TEST(CommandLineTest, ReadsEveryFlagWithSpaceOrEqualsValues)
 {
-    const app::Options options =
-        ParseOk({"--headless", "--fixed-dt", "--frames", "120", "--seed=4294967295", "--data-dir", "d", "--assets=a",
-                 "--size", "720x1280", "--screenshot", "s.png", "--report=r.json", "--debug-paths"});
+    const app::Options options = ParseOk(
+        {"--headless", "--fixed-dt", "--frames", "120", "--seed=4294967295", "--data-dir", "d", "--assets=a", "--size",
+         "720x1280", "--screenshot", "s.png", "--report=r.json", "--debug-paths", "--mute", "--record-audio=a.wav"});
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.fixedDt);
     EXPECT_EQ(options.frames, 120);
@@ -32,6 +32,8 @@ TEST(CommandLineTest, ReadsEveryFlagWithSpaceOrEqualsValues)
     EXPECT_EQ(options.screenshot, "s.png");
     EXPECT_EQ(options.report, "r.json");
     EXPECT_TRUE(options.debugPaths);
+    EXPECT_TRUE(options.mute);
+    EXPECT_EQ(options.recordAudio, "a.wav");
     EXPECT_FALSE(options.help);
 }
 
@@ -83,6 +85,8 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneLineNamingTheFault)
         {{"--report="}, "--report: expected a path"},
         {{"--headless=1"}, "--headless takes no value"},
         {{"--debug-paths=on"}, "--debug-paths takes no value"},
+        {{"--mute=yes"}, "--mute takes no value"},
+        {{"--record-audio"}, "--record-audio needs a value"},
         {{"--levels", "0"}, "--levels: expected a positive number"},
         {{"--levels", "3"}, "--levels needs --autoplay"},
         {{"--autoplay", "--bot-skill", "4"}, "--bot-skill: expected a skill from 0 to 3"},

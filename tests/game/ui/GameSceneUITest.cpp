@@ -1,6 +1,7 @@
 #include "GLTestContext.h"
 
 #include "engine/assets/ObjectBuilder.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -39,9 +41,8 @@ protected:
         engine::Time::Reset();
         engine::Time::SetFixedClock(true);
         engine::SceneManager::SetBuildList({"Launch", "Game"});
-        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error) {
-            return engine::ObjectBuilder::LoadScene(_Scene, _Error);
-        });
+        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error)
+                                        { return engine::ObjectBuilder::LoadScene(_Scene, _Error); });
     }
     void TearDown() override
     {
@@ -83,4 +84,52 @@ TEST_F(GameSceneUITest, PlayButtonOfTheShippedMenuStartsTheGame)
     // Its weapon buttons in the bottom corners do.
     EXPECT_TRUE(engine::UIHitTest::IsOverUI({200, 300}));
     EXPECT_TRUE(engine::UIHitTest::IsOverUI({880, 300}));
+}
+
+TEST_F(GameSceneUITest, TheMenuSoundAndMusicButtonsSwitchTheStoredSettingsAndTheDevice)
+{
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game")) << engine::SceneManager::GetError();
+    RunFrames(30);
+    struct Case
+    {
+        const char* key;
+        const char* button;
+        glm::vec2 tap;
+        std::function<bool()> deviceOn;
+        const char* onText;
+        const char* offText;
+    };
+    // The two buttons sit side by side under the play button.
+    const Case cases[] = {
+        {"Sound",
+         "MainMenu/SoundButton/Label",
+         {328, 320},
+         [] { return engine::Audio::IsSoundOn(); },
+         "SOUND ON",
+         "SOUND OFF"},
+        {"Music",
+         "MainMenu/MusicButton/Label",
+         {752, 320},
+         [] { return engine::Audio::IsMusicOn(); },
+         "MUSIC ON",
+         "MUSIC OFF"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const engine::Text& label =
+            *engine::SceneManager::GetActiveScene()->Find(c.button)->GetComponent<engine::Text>();
+        EXPECT_EQ(label.GetText(), c.onText);
+        for (const bool on : {false, true})
+        {
+            engine::Input::InjectPointerDown(c.tap);
+            engine::Input::InjectPointerUp(c.tap);
+            RunFrames(1);
+            EXPECT_EQ(engine::Prefs::GetInt(c.key, -1), on ? 1 : 0);
+            EXPECT_EQ(c.deviceOn(), on);
+            EXPECT_EQ(label.GetText(), on ? c.onText : c.offText);
+        }
+    }
+    // Neither tap was taken for the play button.
+    EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), game::GamePhase::MAIN_MENU);
 }

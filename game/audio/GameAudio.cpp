@@ -1,0 +1,54 @@
+#include "game/audio/GameAudio.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/Audio.h"
+#include "game/audio/GameSounds.h"
+#include "game/core/FSMManager.h"
+#include "game/core/SaveManager.h"
+
+ENGINE_REGISTER_COMPONENT(game::GameAudio, "GameAudio")
+
+namespace game
+{
+void GameAudio::ApplySettings()
+{
+    if (const SaveManager* save = SaveManager::Instance())
+    {
+        engine::Audio::SetSoundOn(save->IsSoundOn());
+        engine::Audio::SetMusicOn(save->IsMusicOn());
+    }
+}
+
+void GameAudio::Awake()
+{
+    ApplySettings();
+    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _OldPhase, GamePhase _NewPhase)
+                                                            { OnGamePhaseChanged(_OldPhase, _NewPhase); });
+}
+
+void GameAudio::OnDestroy()
+{
+    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+    m_PhaseToken = 0;
+}
+
+void GameAudio::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
+{
+    switch (_NewPhase)
+    {
+    case GamePhase::MAIN_MENU:
+        // A reload after a level comes back to the menu with its music already playing on.
+        engine::Audio::PlayMusic(GameSounds::c_MenuMusic);
+        break;
+    case GamePhase::GAME:
+        engine::Audio::PlayMusic(GameSounds::c_RoundMusic);
+        break;
+    case GamePhase::SUCCESS:
+    case GamePhase::FAILURE:
+        // The jingle alone: the round's music fades out under it.
+        engine::Audio::PlayMusic("");
+        engine::Audio::Play(_NewPhase == GamePhase::SUCCESS ? GameSounds::c_LevelWon : GameSounds::c_LevelLost);
+        break;
+    }
+}
+} // namespace game
