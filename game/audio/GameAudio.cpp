@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/Audio.h"
 #include "game/audio/GameSounds.h"
+#include "game/bonuses/Bonus.h"
 #include "game/core/FSMManager.h"
 #include "game/core/SaveManager.h"
 
@@ -24,12 +25,26 @@ void GameAudio::Awake()
     ApplySettings();
     m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _OldPhase, GamePhase _NewPhase)
                                                             { OnGamePhaseChanged(_OldPhase, _NewPhase); });
+    m_BonusToken =
+        Bonus::onBonusCollected.Subscribe([this](BonusType _Type, int _Channel) { OnBonusCollected(_Type, _Channel); });
 }
 
 void GameAudio::OnDestroy()
 {
     FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+    Bonus::onBonusCollected.Unsubscribe(m_BonusToken);
     m_PhaseToken = 0;
+    m_BonusToken = 0;
+}
+
+void GameAudio::OnBonusCollected(BonusType /*_Type*/, int _Channel)
+{
+    // Heard wherever it happens: a pickup matters to the player on either side. The enemy's is
+    // lower and quieter, a "they got it".
+    if (_Channel == 0)
+        engine::Audio::Play(GameSounds::c_BonusPickup, 0.9f, 1.0f);
+    else
+        engine::Audio::Play(GameSounds::c_BonusPickup, 0.5f, 0.75f);
 }
 
 void GameAudio::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)

@@ -2,12 +2,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "game/bonuses/BonusType.h"
 #include "game/core/GamePhase.h"
 
 namespace game
 {
 // The sound of the phases: calm music under the main menu, livelier music during a round, and a
-// jingle when a level is won or lost. On creation it applies the player's stored sound settings.
+// jingle when a level is won or lost; and the pickup of a bonus, brighter when the player takes
+// it. On creation it applies the player's stored sound settings.
 class GameAudio : public engine::Component
 {
 public:
@@ -19,6 +21,8 @@ public:
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
+    void OnBonusCollected(BonusType _Type, int _Channel);
     engine::EventToken m_PhaseToken = 0;
+    engine::EventToken m_BonusToken = 0;
 };
 } // namespace game

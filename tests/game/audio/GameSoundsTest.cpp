@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioMixer.h"
 #include "game/audio/GameSounds.h"
+#include "game/bonuses/Bonus.h"
 #include "game/core/FSMManager.h"
 #include "game/projectiles/ProjectileFX.h"
 
@@ -188,7 +189,7 @@ TEST_F(GameSoundsTest, AShotAndASplatPutSoundInTheOutputWhereTheyHappen)
     EXPECT_LE(DiskAudio::Peak(out, 0.0f, 2.0f), engine::AudioMixer::c_Ceiling);
 }
 
-TEST_F(GameSoundsTest, ThePhasesChooseTheMusicAndEndALevelWithAJingle)
+TEST_F(GameSoundsTest, ThePhasesChooseTheMusicALevelEndsWithAJingleAndEitherSidesPickupIsHeard)
 {
     DiskAudio disk;
     ASSERT_TRUE(disk.IsOpen());
@@ -213,4 +214,7 @@ TEST_F(GameSoundsTest, ThePhasesChooseTheMusicAndEndALevelWithAJingle)
         EXPECT_EQ(Audio::GetMusic(), c.music);
         EXPECT_EQ(Audio::GetVoiceCount(), c.voices);
     }
+    for (const int channel : {0, 1})
+        game::Bonus::onBonusCollected.Raise(game::BonusType::FIRERATE, channel);
+    EXPECT_EQ(Audio::GetVoiceCount(), 4u);
 }
