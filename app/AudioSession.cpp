@@ -50,7 +50,6 @@ bool AudioSession::Finish(std::string& _Error)
     m_Finished = true;
     const bool recorded = engine::Audio::IsOpen() && engine::Audio::GetDriver() == "disk";
     engine::Audio::Close();
-    const uint64_t samples = engine::Audio::GetSamplesOut();
     if (m_Recording.empty())
         return true;
     const std::string raw = RawPath(m_Recording);
@@ -62,11 +61,8 @@ bool AudioSession::Finish(std::string& _Error)
         return false;
     }
     std::vector<int16_t> pcm;
-    bool ok = engine::WavFile::ReadRaw(raw, pcm, _Error);
-    // The device may have run a buffer or so past the last frame while it closed.
-    if (ok && pcm.size() > samples)
-        pcm.resize(static_cast<size_t>(samples));
-    ok = ok && engine::WavFile::Write(m_Recording, pcm, engine::AudioClip::c_SampleRate, _Error);
+    const bool ok = engine::Audio::ReadRecording(raw, pcm, _Error) &&
+                    engine::WavFile::Write(m_Recording, pcm, engine::AudioClip::c_SampleRate, _Error);
     std::error_code ec;
     std::filesystem::remove(raw, ec);
     return ok;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -97,6 +98,7 @@ bool Audio::Open()
         state.closing = false;
     }
     s_SamplesAtClose = 0;
+    s_SamplesInAll = 0;
     s_MusicName.clear();
     Mix_HookMusic(&Audio::FillStream, nullptr);
     s_Open = true;
@@ -131,6 +133,7 @@ void Audio::Close()
         DeviceState& state = State();
         std::lock_guard lock(state.mutex);
         state.mixer = AudioMixer();
+        s_SamplesInAll = state.taken;
     }
     s_Open = false;
     s_Held = false;
@@ -249,6 +252,20 @@ uint64_t Audio::GetSamplesOut()
         return s_SamplesAtClose;
     std::lock_guard lock(State().mutex);
     return State().taken;
+}
+
+bool Audio::ReadRecording(const std::string& _RawFile, std::vector<int16_t>& _Samples, std::string& _Error)
+{
+    std::vector<int16_t> raw;
+    if (!WavFile::ReadRaw(_RawFile, raw, _Error))
+        return false;
+    // The device runs a little before the mix is hooked to it; those buffers are silence ahead of
+    // everything the mix made.
+    const size_t ahead = raw.size() > s_SamplesInAll ? raw.size() - static_cast<size_t>(s_SamplesInAll) : 0;
+    const size_t kept = std::min(raw.size() - ahead, static_cast<size_t>(s_SamplesAtClose));
+    _Samples.assign(raw.begin() + static_cast<std::ptrdiff_t>(ahead),
+                    raw.begin() + static_cast<std::ptrdiff_t>(ahead + kept));
+    return true;
 }
 
 float Audio::RandomRange(float _Min, float _Max)

@@ -2,7 +2,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +34,9 @@ DiskAudio::~DiskAudio()
 std::vector<float> DiskAudio::Finish()
 {
     engine::Audio::Close();
-    const uint64_t written = engine::Audio::GetSamplesOut();
     std::vector<int16_t> pcm;
     std::string error;
-    EXPECT_TRUE(engine::WavFile::ReadRaw(m_File, pcm, error)) << error;
-    pcm.resize(std::min<size_t>(pcm.size(), written));
+    EXPECT_TRUE(engine::Audio::ReadRecording(m_File, pcm, error)) << error;
     std::vector<float> samples(pcm.size());
     for (size_t i = 0; i < pcm.size(); ++i)
         samples[i] = static_cast<float>(pcm[i]) / 32767.0f;
