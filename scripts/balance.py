@@ -122,13 +122,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seeds", default="1-10")
     parser.add_argument("--skills", default="0-3")
+    parser.add_argument("--few-seeds", default="", help="skills played with only the first three seeds")
     parser.add_argument("--levels", default="1-5")
     parser.add_argument("--gun-only", default="yes", choices=["yes", "no"], help="also play skill 2 without specials")
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
     parser.add_argument("--size", default="270x480", help="offscreen size; keep 9:16, the bot aims through it")
     parser.add_argument("--game", default=str(ROOT / "build" / "paint-arena"))
-    parser.add_argument("--json", help="write every run's entry to this file")
+    parser.add_argument("--json", help="write every run's entry to this file, one line a run, as they end")
+    parser.add_argument("--table", help="print the tables of such a file (complete or not) and stop")
     options = parser.parse_args()
+    if options.table:
+        results = {}
+        for line in Path(options.table).read_text().splitlines():
+            run = json.loads(line)
+            results.setdefault((run["level"], run["variant"]), []).append(run)
+        names = sorted({v for _, v in results}, key=lambda v: (v.split("/")[0], v))
+        for level in sorted({l for l, _ in results}):
+            print_table(level, [(v, summarise(results[(level, v)])) for v in names if (level, v) in results])
+        return
 
     # A copy too, so a rebuild during the runs does not change the game under them.
     game = Path(options.game)
@@ -144,26 +155,41 @@ def main():
         variants = [(str(k), k, assets) for k in skills]
         if gun_assets:
             variants.append(("2/gun", 2, gun_assets))
+        # Runs already in the --json file are kept and not played again.
+        results = {}
+        played = set()
+        if options.json and Path(options.json).exists():
+            for line in Path(options.json).read_text().splitlines():
+                run = json.loads(line)
+                results.setdefault((run["level"], run["variant"]), []).append(run)
+                played.add((run["level"], run["variant"], run["seed"]))
         jobs = {}
         with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-            for level in levels:
-                for name, skill, assets in variants:
-                    for seed in seeds:
+            # Seed by seed, so a table cut short still covers every level and skill.
+            for seed in seeds:
+                for level in levels:
+                    for name, skill, assets in variants:
+                        if name in options.few_seeds.split(",") and seed not in seeds[:3]:
+                            continue
+                        if (level, name, seed) in played:
+                            continue
                         future = pool.submit(play, game, level, skill, seed, options.size, assets, work)
                         jobs[future] = (level, name, seed)
-            results = {}
             done = 0
+            lines = open(options.json, "a") if options.json else None
             for future in concurrent.futures.as_completed(jobs):
                 level, name, seed = jobs[future]
-                results.setdefault((level, name), []).append(dict(future.result(), seed=seed))
+                entry = dict(future.result(), seed=seed)
+                results.setdefault((level, name), []).append(entry)
+                if lines:
+                    lines.write(json.dumps(dict(entry, level=level, variant=name)) + "\n")
+                    lines.flush()
                 done += 1
                 print(f"\r{done}/{len(jobs)} runs", end="", file=sys.stderr, flush=True)
         print(file=sys.stderr)
         for level in levels:
-            print_table(level, [(name, summarise(results[(level, name)])) for name, _, _ in variants])
-        if options.json:
-            Path(options.json).write_text(json.dumps(
-                [{"level": l, "variant": v, "runs": r} for (l, v), r in sorted(results.items())], indent=1))
+            print_table(level, [(name, summarise(results[(level, name)])) for name, _, _ in variants
+                                if (level, name) in results])
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

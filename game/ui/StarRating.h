@@ -7,8 +7,8 @@ namespace game
 class StarRating
 {
 public:
-    static constexpr int c_TwoStarMargin = 12;
-    static constexpr int c_ThreeStarMargin = 25;
+    static constexpr int c_TwoStarMargin = 18;
+    static constexpr int c_ThreeStarMargin = 28;
 
     // One to three; a margin below zero (a win only by the end test's order) still earns one.
     static int Stars(int _PlayerPercent, int _EnemyPercent);

@@ -14,7 +14,7 @@ TEST(StarRatingTest, StarsFollowTheMarginOfTheWin)
     {
         int player, enemy, stars;
     } cases[] = {
-        {50, 50, 1}, {50, 52, 1}, {50, 39, 1}, {50, 38, 2}, {62, 50, 2}, {50, 26, 2}, {50, 25, 3}, {75, 0, 3},
+        {50, 50, 1}, {50, 52, 1}, {50, 33, 1}, {50, 32, 2}, {68, 50, 2}, {50, 23, 2}, {50, 22, 3}, {75, 0, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::StarRating::Stars(c.player, c.enemy), c.stars) << c.player << " against " << c.enemy;
