@@ -48,19 +48,13 @@ nlohmann::ordered_json ByKind(const RunReport::BonusCounts& _Counts)
 
 RunReport::RunReport()
 {
-    m_SceneToken = engine::SceneManager::OnSceneLoaded().Subscribe([this](engine::Scene& _Scene) {
+    m_SceneSubscription = engine::SceneManager::OnSceneLoaded().Listen([this](engine::Scene& _Scene) {
         if (_Scene.GetName() != c_GameScene)
             return;
         if (game::Enemy* enemy = game::Enemy::Instance())
-        {
-            m_Enemy = enemy;
-            m_EnemyShotToken = enemy->onEnemyShoot.Subscribe([this](const glm::vec3&) { ++m_EnemyShots; });
-        }
+            m_EnemyShotSubscription = enemy->onEnemyShoot.Listen([this](const glm::vec3&) { ++m_EnemyShots; });
         if (game::Player* player = game::Player::Instance())
-        {
-            m_Player = player;
-            m_PlayerShotToken = player->onPlayerEmitShoot.Subscribe([this] { ++m_PlayerShots; });
-        }
+            m_PlayerShotSubscription = player->onPlayerEmitShoot.Listen([this] { ++m_PlayerShots; });
         m_SceneLevel = engine::Prefs::GetInt(c_LevelKey, c_DefaultLevel);
         // A reload in the middle of a level ends it without an outcome: it is not listed.
         m_InRound = false;
@@ -69,7 +63,7 @@ RunReport::RunReport()
         m_GameLoaded = true;
         m_Level = m_SceneLevel;
     });
-    m_PhaseToken = game::FSMManager::onGamePhaseChanged.Subscribe([this](game::GamePhase _Old, game::GamePhase _New) {
+    m_PhaseSubscription = game::FSMManager::onGamePhaseChanged.Listen([this](game::GamePhase _Old, game::GamePhase _New) {
         m_Phases.push_back({engine::Time::GetFrameCount(), _Old, _New});
         // A repeated GAME does not restart the level's clock.
         if (_New == game::GamePhase::GAME && !m_InRound)
@@ -94,27 +88,15 @@ RunReport::RunReport()
             }
         }
     });
-    m_SpawnToken = game::BonusManager::onBonusSpawned.Subscribe(
+    m_SpawnSubscription = game::BonusManager::onBonusSpawned.Listen(
         [this](game::BonusType _Type) { ++m_BonusesSpawned[KindIndex(_Type)]; });
-    m_CollectToken = game::Bonus::onBonusCollected.Subscribe(
+    m_CollectSubscription = game::Bonus::onBonusCollected.Listen(
         [this](game::BonusType _Type, int _Channel) { ++m_BonusesCollected[SideIndex(_Channel)][KindIndex(_Type)]; });
-    m_StrikeToken = game::BonusManager::onAirStrikeStarted.Subscribe([this](int _Channel) { ++m_AirStrikes[SideIndex(_Channel)]; });
-    m_StrikeBombToken = game::BonusManager::onAirStrikeDropped.Subscribe([this](int) { ++m_AirStrikeBombs; });
+    m_StrikeSubscription = game::BonusManager::onAirStrikeStarted.Listen([this](int _Channel) { ++m_AirStrikes[SideIndex(_Channel)]; });
+    m_StrikeBombSubscription = game::BonusManager::onAirStrikeDropped.Listen([this](int) { ++m_AirStrikeBombs; });
 }
 
-RunReport::~RunReport()
-{
-    game::BonusManager::onBonusSpawned.Unsubscribe(m_SpawnToken);
-    game::Bonus::onBonusCollected.Unsubscribe(m_CollectToken);
-    game::BonusManager::onAirStrikeStarted.Unsubscribe(m_StrikeToken);
-    game::BonusManager::onAirStrikeDropped.Unsubscribe(m_StrikeBombToken);
-    engine::SceneManager::OnSceneLoaded().Unsubscribe(m_SceneToken);
-    game::FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
-    if (game::Enemy* enemy = m_Enemy.Get())
-        enemy->onEnemyShoot.Unsubscribe(m_EnemyShotToken);
-    if (game::Player* player = m_Player.Get())
-        player->onPlayerEmitShoot.Unsubscribe(m_PlayerShotToken);
-}
+RunReport::~RunReport() = default;
 
 void RunReport::AddFrame(double _Milliseconds) { m_FrameMs.push_back(_Milliseconds); }
 

@@ -78,8 +78,8 @@ public:
     bool Write(const std::filesystem::path& _Path, std::string& _Error) const;
 
 private:
-    engine::EventToken m_SceneToken = 0;
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_SceneSubscription;
+    engine::Subscription m_PhaseSubscription;
     bool m_GameLoaded = false;
     int m_Level = 1;
     std::vector<PhaseChange> m_Phases;
@@ -101,13 +101,12 @@ private:
     std::array<BonusCounts, 2> m_BonusesCollected{};
     std::array<int64_t, 2> m_AirStrikes{};
     int64_t m_AirStrikeBombs = 0;
-    engine::EventToken m_SpawnToken = 0;
-    engine::EventToken m_CollectToken = 0;
-    engine::EventToken m_StrikeToken = 0;
-    engine::EventToken m_StrikeBombToken = 0;
-    engine::Ref<game::Enemy> m_Enemy;
-    engine::EventToken m_EnemyShotToken = 0;
-    engine::Ref<game::Player> m_Player;
-    engine::EventToken m_PlayerShotToken = 0;
+    engine::Subscription m_SpawnSubscription;
+    engine::Subscription m_CollectSubscription;
+    engine::Subscription m_StrikeSubscription;
+    engine::Subscription m_StrikeBombSubscription;
+    // Each expires with the player or enemy it listens to; a new one replaces it.
+    engine::Subscription m_EnemyShotSubscription;
+    engine::Subscription m_PlayerShotSubscription;
 };
 } // namespace app

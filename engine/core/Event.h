@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Subscription.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,11 +21,29 @@ class Event
 public:
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    // A copy carries the handlers; subscriptions held on the original keep reaching the original
+    // only, so the copy gets its own life.
+    Event(const Event& _Other) : m_Entries(_Other.m_Entries), m_NextToken(_Other.m_NextToken) {}
+    Event& operator=(const Event& _Other)
+    {
+        m_Entries = _Other.m_Entries;
+        m_NextToken = _Other.m_NextToken;
+        return *this;
+    }
+
     EventToken Subscribe(Handler _Handler)
     {
         const EventToken token = m_NextToken++;
         m_Entries.push_back({token, std::make_shared<Handler>(std::move(_Handler))});
         return token;
+    }
+
+    // Subscribes for as long as the returned subscription lives: the way objects listen.
+    [[nodiscard]] Subscription Listen(Handler _Handler)
+    {
+        const EventToken token = Subscribe(std::move(_Handler));
+        return Subscription(m_Alive, [this, token] { Unsubscribe(token); });
     }
 
     void Unsubscribe(EventToken _Token)
@@ -52,5 +72,7 @@ private:
 
     std::vector<Entry> m_Entries;
     EventToken m_NextToken = 1;
+    // Expires with the event, so a subscription that outlives it does not reach back.
+    std::shared_ptr<char> m_Alive = std::make_shared<char>();
 };
 } // namespace engine

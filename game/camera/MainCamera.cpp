@@ -75,13 +75,8 @@ void MainCamera::ApplyFraming()
 void MainCamera::Awake()
 {
     m_FSMManager = FSMManager::Instance();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _Old, GamePhase _New)
-                                                            { OnGamePhaseChanged(_Old, _New); });
-}
-
-void MainCamera::OnDestroySpecific()
-{
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen([this](GamePhase _Old, GamePhase _New)
+                                                                { OnGamePhaseChanged(_Old, _New); });
 }
 
 void MainCamera::Start()
@@ -120,13 +115,16 @@ void MainCamera::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase
     switch (_NewPhase)
     {
     case GamePhase::MAIN_MENU:
-        StartRoutine(LerpOnY(false));
+        // One height change at a time, also when a phase is announced twice.
+        StopRoutine(m_LerpRoutine);
+        m_LerpRoutine = StartRoutine(LerpOnY(false));
         if (GameManager* manager = GameManager::Instance())
             m_InvertedRot = manager->GetInvertedDirection();
         break;
     case GamePhase::SUCCESS:
     case GamePhase::FAILURE:
-        StartRoutine(LerpOnY(true));
+        StopRoutine(m_LerpRoutine);
+        m_LerpRoutine = StartRoutine(LerpOnY(true));
         break;
     default:
         break;

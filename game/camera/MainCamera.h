@@ -52,9 +52,6 @@ public:
     void Start() override;
     void Update() override;
 
-protected:
-    void OnDestroySpecific() override;
-
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     engine::Routine RotateCoroutine();
@@ -69,6 +66,7 @@ private:
     // Zero until a level gives one: the camera component's own field of view is left alone.
     float m_FieldOfView = 0.0f;
     float m_LensShift = 0.0f;
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
+    engine::RoutineHandle m_LerpRoutine;
 };
 } // namespace game

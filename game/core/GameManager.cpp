@@ -93,11 +93,9 @@ void GameManager::Awake()
         m_PlayerRef = player->GetComponent<Player>();
 
     Velvik::PaintTarget::ClearScores();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
 }
-
-void GameManager::OnDestroySpecific() { FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken); }
 
 void GameManager::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
 {
@@ -108,6 +106,8 @@ void GameManager::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhas
         break;
     case GamePhase::GAME:
         m_IsPlaying = true;
+        // A repeated announcement keeps one score routine.
+        StopRoutine(m_ScoreCoroutine);
         m_ScoreCoroutine = StartRoutine(Velvik::PaintTarget::ScoreCoroutine());
         break;
     case GamePhase::SUCCESS:

@@ -52,12 +52,9 @@ public:
     void Awake() override;
     void Update() override;
 
-protected:
-    void OnDestroySpecific() override;
-
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

@@ -16,11 +16,9 @@ void TrackerManager::Awake()
     m_SaveManager = SaveManager::Instance();
     // Sampled once: after a success the raised number belongs to the next scene's tracker.
     m_LevelIndex = m_SaveManager ? m_SaveManager->GetLevel() : 1;
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
 }
-
-void TrackerManager::OnDestroy() { FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken); }
 
 void TrackerManager::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
 {

@@ -17,7 +17,6 @@ class TrackerManager : public engine::Component
 {
 public:
     void Awake() override;
-    void OnDestroy() override;
 
     int GetLevelIndex() const { return m_LevelIndex; }
 
@@ -29,6 +28,6 @@ private:
 
     engine::Ref<SaveManager> m_SaveManager;
     int m_LevelIndex = 0;
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

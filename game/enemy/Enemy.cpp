@@ -53,11 +53,9 @@ void Enemy::RegisterData(engine::Transform* _Center, float _Dist, float _Duratio
 void Enemy::Awake()
 {
     m_FireRateBonus = 1.0f;
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
 }
-
-void Enemy::OnDestroySpecific() { FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken); }
 
 void Enemy::Start() { StartRoutine(RotateCoroutine()); }
 

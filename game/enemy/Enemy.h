@@ -64,16 +64,13 @@ public:
     void Start() override;
     void Update() override;
 
-protected:
-    void OnDestroySpecific() override;
-
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     void FireProjectile(const glm::vec3& _Target);
     engine::Routine RotateCoroutine();
     engine::Routine FireRateBonusCoroutine();
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
     engine::RoutineHandle m_FireRateBonusRoutine;
     int m_ShotCount = 0;
     // Game time of the GAME announcement.

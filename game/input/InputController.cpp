@@ -28,29 +28,18 @@ void InputController::Awake()
     }
     // Handlers go through a Ref: a controller destroyed with its manager alive never hears again.
     const engine::Ref<InputController> self(this);
-    m_DownToken = manager->OnTouchDown.Subscribe([self] {
+    m_DownSubscription = manager->OnTouchDown.Listen([self] {
         if (InputController* c = self.Get())
             c->OnTouchDown();
     });
-    m_TouchToken = manager->OnTouch.Subscribe([self] {
+    m_TouchSubscription = manager->OnTouch.Listen([self] {
         if (InputController* c = self.Get())
             c->OnTouch();
     });
-    m_UpToken = manager->OnTouchUp.Subscribe([self] {
+    m_UpSubscription = manager->OnTouchUp.Listen([self] {
         if (InputController* c = self.Get())
             c->OnTouchUp();
     });
-}
-
-void InputController::OnDestroy()
-{
-    if (game::InputManager* manager = m_InputManager.Get())
-    {
-        manager->OnTouchDown.Unsubscribe(m_DownToken);
-        manager->OnTouch.Unsubscribe(m_TouchToken);
-        manager->OnTouchUp.Unsubscribe(m_UpToken);
-    }
-    m_DownToken = m_TouchToken = m_UpToken = 0;
 }
 
 float InputController::GetDepth() const

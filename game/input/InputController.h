@@ -37,7 +37,6 @@ public:
     static void DeclareFields(engine::Fields<InputController>& _F);
 
     void Awake() override;
-    void OnDestroy() override;
 
     virtual void OnTouchDown() {}
     virtual void OnTouch() {}
@@ -59,9 +58,9 @@ protected:
     engine::Ref<engine::Transform> m_CameraTr;
 
 private:
-    engine::EventToken m_DownToken = 0;
-    engine::EventToken m_TouchToken = 0;
-    engine::EventToken m_UpToken = 0;
+    engine::Subscription m_DownSubscription;
+    engine::Subscription m_TouchSubscription;
+    engine::Subscription m_UpSubscription;
 };
 } // namespace Quorvex
 

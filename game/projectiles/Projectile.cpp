@@ -49,8 +49,8 @@ void Projectile::Play(const glm::vec3& _Target, float _Speed, int _ColorIndex)
     m_Speed = _Speed;
     m_Target = _Target;
     // A second Play keeps one subscription.
-    if (m_PhaseToken == 0)
-        m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    if (!m_PhaseSubscription.IsActive())
+        m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
             [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
 }
 
@@ -65,11 +65,7 @@ void Projectile::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase
 
 void Projectile::OnDestroy()
 {
-    if (m_PhaseToken != 0)
-    {
-        FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
-        m_PhaseToken = 0;
-    }
+    m_PhaseSubscription.Reset();
     if (onBulletDestroyed.HasSubscribers())
         onBulletDestroyed.Raise(this);
 }

@@ -61,7 +61,7 @@ public:
     virtual void OnDestroySplashes();
     void SetAirStrike() { m_IsAirStrike = true; }
     int GetColorType() const { return m_ColorType; }
-    bool IsPlaying() const { return m_PhaseToken != 0; }
+    bool IsPlaying() const { return m_PhaseSubscription.IsActive(); }
 
     void OnDestroy() override;
 
@@ -90,6 +90,6 @@ protected:
 private:
     void PaintTargetsAroundHit(const glm::vec3& _Position, const glm::vec3& _Normal);
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

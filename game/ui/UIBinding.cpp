@@ -15,14 +15,8 @@ namespace game
 {
 void UIBinding::Awake()
 {
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _OldPhase, GamePhase _NewPhase) { OnGamePhaseChanged(_OldPhase, _NewPhase); });
-}
-
-void UIBinding::OnDestroy()
-{
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
-    m_PhaseToken = 0;
 }
 
 void UIBinding::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)

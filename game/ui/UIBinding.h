@@ -11,10 +11,9 @@ class UIBinding : public engine::Component
 {
 public:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

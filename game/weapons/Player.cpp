@@ -23,13 +23,11 @@ void Player::Awake()
 {
     m_WeaponManager = WeaponManager::Instance();
     m_Camera = engine::Camera::GetMain();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
 }
 
-void Player::OnDestroySpecific() { FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken); }
-
-void Player::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
+void Player::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
 {
     switch (_NewPhase)
     {
@@ -42,7 +40,8 @@ void Player::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
         break;
     case GamePhase::SUCCESS:
         m_IsPlaying = false;
-        if (SaveManager* save = SaveManager::Instance())
+        // A second announcement of the same success raises the level once.
+        if (SaveManager* save = SaveManager::Instance(); save && _OldPhase != GamePhase::SUCCESS)
             save->LevelUp();
         break;
     }

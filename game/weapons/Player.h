@@ -43,16 +43,13 @@ public:
     void Awake() override;
     void Update() override;
 
-protected:
-    void OnDestroySpecific() override;
-
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     void FireProjectile(ProjectileData& _Data, const glm::vec3& _Target);
 
     engine::Ref<WeaponManager> m_WeaponManager;
     engine::Ref<engine::Camera> m_Camera;
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
     int m_ShotCount = 0;
 };
 } // namespace game

@@ -30,7 +30,7 @@ void WeaponManager::DeclareFields(engine::Fields<WeaponManager>& _F)
 void WeaponManager::Awake()
 {
     m_ProgressionView = ProgressionView::Instance();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
     m_FireRateBonus = 1.0f;
     // The HUD's weapon buttons select through this hook.
@@ -44,7 +44,6 @@ void WeaponManager::Awake()
 
 void WeaponManager::OnDestroySpecific()
 {
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
     ProgressionView::s_SelectWeapon = nullptr;
 }
 

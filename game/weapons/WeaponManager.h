@@ -75,7 +75,7 @@ private:
 
     engine::Ref<ProgressionView> m_ProgressionView;
     engine::AssetRef<ProjectileData> m_SelectedWeapon;
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
     engine::RoutineHandle m_FireRateBonusRoutine;
 };
 } // namespace game

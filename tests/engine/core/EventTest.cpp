@@ -43,3 +43,29 @@ TEST(EventTest, AHandlerThatUnsubscribesItselfStillFinishesAndIsNotCalledAgain)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(event.HasSubscribers());
 }
+
+TEST(EventTest, AHeldSubscriptionEndsWithItsHolderAndOutlivesItsEventSafely)
+{
+    engine::Event<int> event;
+    std::vector<int> heard;
+    {
+        engine::Subscription held = event.Listen([&](int _V) { heard.push_back(_V); });
+        event.Raise(1);
+        EXPECT_TRUE(held.IsActive());
+        // Assigning a new subscription drops the one it replaces.
+        held = event.Listen([&](int _V) { heard.push_back(10 * _V); });
+        event.Raise(2);
+        EXPECT_EQ(event.SubscriberCount(), 1u);
+    }
+    event.Raise(3);
+    EXPECT_EQ(heard, (std::vector<int>{1, 20}));
+    EXPECT_FALSE(event.HasSubscribers());
+
+    engine::Subscription outlives;
+    {
+        engine::Event<> shortLived;
+        outlives = shortLived.Listen([] {});
+    }
+    EXPECT_FALSE(outlives.IsActive());
+    outlives.Reset(); // the event is gone: nothing to reach
+}

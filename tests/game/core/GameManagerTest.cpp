@@ -235,6 +235,23 @@ TEST_F(GameManagerTest, CoverageIsScoredOnlyDuringPlay)
     EXPECT_FALSE(manager.m_IsPlaying);
 }
 
+TEST_F(GameManagerTest, ARepeatedGameAnnouncementLeavesOneScoreRoutine)
+{
+    engine_test::TestScene scene(m_Kit.Scene({.levels = {"A"}}));
+    Load(scene);
+    GameManager& manager = *GameManager::Instance();
+    Play();
+    const engine::RoutineHandle first = manager.m_ScoreCoroutine;
+    const size_t running = engine::RoutineScheduler::RunningCount();
+    Play();
+    const engine::RoutineHandle second = manager.m_ScoreCoroutine;
+    EXPECT_FALSE(engine::RoutineScheduler::IsRunning(first));
+    EXPECT_TRUE(engine::RoutineScheduler::IsRunning(second));
+    EXPECT_EQ(engine::RoutineScheduler::RunningCount(), running);
+    game::FSMManager::Instance()->ChangePhase(GamePhase::FAILURE);
+    EXPECT_FALSE(engine::RoutineScheduler::IsRunning(second));
+}
+
 TEST_F(GameManagerTest, NothingIsDecidedOutsidePlay)
 {
     engine_test::TestScene scene(m_Kit.Scene({.levels = {"A"}}));
