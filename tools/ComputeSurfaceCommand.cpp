@@ -1,5 +1,7 @@
 #include "tools/ComputeSurfaceCommand.h"
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/ObjectBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -17,6 +19,7 @@ namespace tools
 {
 namespace
 {
+namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using Pairs = std::vector<std::pair<Json*, Velvik::PaintTarget*>>;
 
@@ -66,16 +69,10 @@ bool ComputeSurfaceCommand::ProcessFile(const std::filesystem::path& _File, int&
         _Error = name + ": cannot read the file";
         return false;
     }
+    // The game's reader, with its limits and its error lines.
     Json doc;
-    try
-    {
-        doc = Json::parse(text.str());
-    }
-    catch (const Json::parse_error& _Fault)
-    {
-        _Error = name + ": not valid JSON: " + _Fault.what();
+    if (!engine::JsonReader::Parse(text.str(), name, doc, _Error))
         return false;
-    }
     if (!doc.is_object())
     {
         _Error = name + ": expected a scene {\"objects\": [...]} or a template object";
@@ -91,6 +88,22 @@ bool ComputeSurfaceCommand::ProcessFile(const std::filesystem::path& _File, int&
     }
     const nlohmann::json description =
         nlohmann::json::parse(isScene ? doc.dump() : Json{{"objects", Json::array({doc})}}.dump());
+    if (!isScene)
+    {
+        // Checked as the template it is, so errors name places in it and an instance of itself is
+        // known by the template's own path under the asset folder.
+        const fs::path root = fs::weakly_canonical(engine::AssetDatabase::GetRoot());
+        const fs::path file = fs::weakly_canonical(fs::absolute(_File));
+        const fs::path relative = file.lexically_relative(root);
+        const bool inside = !relative.empty() && *relative.begin() != "..";
+        const engine::Template templ(inside ? relative.generic_string() : file.string(), description["objects"][0]);
+        std::string error;
+        if (!engine::ObjectBuilder::Validate(templ, error))
+        {
+            _Error = error;
+            return false;
+        }
+    }
 
     engine::Scene scene("compute-surface", -1);
     std::string error;

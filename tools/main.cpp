@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "game/audio/GameSounds.h"
 #include "tools/ComputeSurfaceCommand.h"
 #include "tools/HeadlessGL.h"
@@ -103,6 +104,8 @@ int WriteSounds(const std::vector<std::string>& _Args)
 int main(int _Argc, char** _Argv)
 {
     engine::Log::SetQuiet(true);
+    // Building a scene runs its creation steps; none may read or change a player's progress.
+    engine::Prefs::SetInMemory(true);
     std::vector<std::string> args(_Argv + 1, _Argv + _Argc);
     if (args.empty())
         return Usage(stderr, 2);

@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/ObjectBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 
@@ -11,25 +12,6 @@ namespace engine
 namespace
 {
 std::filesystem::path s_Root;
-
-// Line and column (from 1) of a byte offset.
-std::pair<size_t, size_t> LineAndColumn(const std::string& _Text, size_t _Offset)
-{
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < _Offset && i < _Text.size(); ++i)
-    {
-        if (_Text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-        }
-        else
-        {
-            ++column;
-        }
-    }
-    return {line, column};
-}
 
 // Guards against a template that contains itself, directly or not.
 std::map<std::string, bool>& InProgress()
@@ -83,22 +65,7 @@ bool AssetDatabase::ReadJson(const std::string& _RelativePath, nlohmann::json& _
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    try
-    {
-        _Out = nlohmann::json::parse(text);
-    }
-    catch (const nlohmann::json::parse_error& _E)
-    {
-        const auto [line, column] = LineAndColumn(text, _E.byte == 0 ? 0 : _E.byte - 1);
-        std::string what = _E.what();
-        // Keep the library's reason, drop its prefix.
-        if (const size_t at = what.find("syntax error"); at != std::string::npos)
-            what = what.substr(at);
-        _Error = path.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
-        return false;
-    }
-    return true;
+    return JsonReader::Parse(buffer.str(), path.string(), _Out, _Error);
 }
 
 TemplateRef AssetDatabase::GetTemplate(const std::string& _RelativePath, LoadContext& _Ctx)

@@ -14,7 +14,9 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,6 +35,41 @@ struct PlainCopy
     static void Copy(const T& _From, T& _To, const CloneMap&) { _To = _From; }
 };
 
+// An integer of the file into an integral type, refused when it does not fit.
+template <class T>
+bool ReadInteger(const nlohmann::json& _J, T& _V, LoadContext& _Ctx)
+{
+    if (!_J.is_number_integer())
+        return _Ctx.Fail("expected an integer, found " + LoadContext::Describe(_J));
+    using Limits = std::numeric_limits<T>;
+    bool fits = false;
+    if (_J.is_number_unsigned())
+        fits = _J.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+    else if constexpr (Limits::is_signed)
+        fits = _J.get<int64_t>() >= static_cast<int64_t>(Limits::min()) &&
+               _J.get<int64_t>() <= static_cast<int64_t>(Limits::max());
+    else
+        fits = _J.get<int64_t>() >= 0 && static_cast<uint64_t>(_J.get<int64_t>()) <= static_cast<uint64_t>(Limits::max());
+    if (!fits)
+        return _Ctx.Fail("integer " + _J.dump() + " is out of range (" + std::to_string(Limits::min()) + " to " +
+                         std::to_string(Limits::max()) + ")");
+    _V = _J.get<T>();
+    return true;
+}
+
+// A number of the file into a float, refused beyond the float's range.
+inline bool ReadFloat(const nlohmann::json& _J, float& _V, LoadContext& _Ctx)
+{
+    if (!_J.is_number())
+        return _Ctx.Fail("expected a number, found " + LoadContext::Describe(_J));
+    const double value = _J.get<double>();
+    if (!(value >= -static_cast<double>(std::numeric_limits<float>::max()) &&
+          value <= static_cast<double>(std::numeric_limits<float>::max())))
+        return _Ctx.Fail("number " + _J.dump() + " is out of the range of a float");
+    _V = static_cast<float>(value);
+    return true;
+}
+
 template <>
 struct FieldTraits<bool> : PlainCopy<bool>
 {
@@ -48,13 +85,7 @@ struct FieldTraits<bool> : PlainCopy<bool>
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCopy<T>
 {
-    static bool Read(const nlohmann::json& _J, T& _V, LoadContext& _Ctx)
-    {
-        if (!_J.is_number_integer())
-            return _Ctx.Fail("expected an integer, found " + LoadContext::Describe(_J));
-        _V = _J.get<T>();
-        return true;
-    }
+    static bool Read(const nlohmann::json& _J, T& _V, LoadContext& _Ctx) { return ReadInteger(_J, _V, _Ctx); }
 };
 
 template <class T>
@@ -62,6 +93,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy
 {
     static bool Read(const nlohmann::json& _J, T& _V, LoadContext& _Ctx)
     {
+        if constexpr (std::is_same_v<T, float>)
+            return ReadFloat(_J, _V, _Ctx);
         if (!_J.is_number())
             return _Ctx.Fail("expected a number, found " + LoadContext::Describe(_J));
         _V = _J.get<T>();
@@ -99,7 +132,11 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, fl
         {
             if (!_J[i].is_number())
                 return _Ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-            _V[i] = _J[i].get<float>();
+            _Ctx.Push(static_cast<size_t>(i));
+            const bool ok = ReadFloat(_J[i], _V[i], _Ctx);
+            _Ctx.Pop();
+            if (!ok)
+                return false;
         }
         return true;
     }
@@ -123,10 +160,22 @@ struct FieldTraits<glm::quat> : PlainCopy<glm::quat>
     {
         if (_J.is_object())
         {
+            float q[4] = {};
+            int i = 0;
             for (const char* key : {"w", "x", "y", "z"})
+            {
                 if (!_J.contains(key) || !_J[key].is_number())
                     return _Ctx.Fail("expected a quaternion with numbers w, x, y and z");
-            _V = glm::normalize(glm::quat(_J["w"].get<float>(), _J["x"].get<float>(), _J["y"].get<float>(), _J["z"].get<float>()));
+                _Ctx.Push(key);
+                const bool ok = ReadFloat(_J[key], q[i++], _Ctx);
+                _Ctx.Pop();
+                if (!ok)
+                    return false;
+            }
+            const glm::quat rotation(q[0], q[1], q[2], q[3]);
+            if (!(glm::length(rotation) > 0.0f) || !std::isfinite(glm::length(rotation)))
+                return _Ctx.Fail("a quaternion needs a finite length above zero");
+            _V = glm::normalize(rotation);
             return true;
         }
         glm::vec3 euler(0.0f);
@@ -142,13 +191,20 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E>
 {
     static bool Read(const nlohmann::json& _J, E& _V, LoadContext& _Ctx)
     {
-        if (_J.is_number_integer())
-        {
-            _V = static_cast<E>(_J.get<int>());
-            return true;
-        }
         if constexpr (EnumNames<E>::c_Defined)
         {
+            // Only the values the enumeration names: any other is no value of it.
+            if (_J.is_number_integer())
+            {
+                const bool huge = _J.is_number_unsigned() && _J.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+                for (const auto& [text, value] : EnumNames<E>::Get())
+                    if (!huge && _J.get<int64_t>() == static_cast<int64_t>(value))
+                    {
+                        _V = value;
+                        return true;
+                    }
+                return _Ctx.Fail("integer " + _J.dump() + " is not a value of this enumeration");
+            }
             if (_J.is_string())
             {
                 const std::string name = _J.get<std::string>();
@@ -165,7 +221,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E>
             }
             return _Ctx.Fail("expected a name or an integer, found " + LoadContext::Describe(_J));
         }
-        return _Ctx.Fail("expected an integer, found " + LoadContext::Describe(_J));
+        std::underlying_type_t<E> raw{};
+        if (!ReadInteger(_J, raw, _Ctx))
+            return false;
+        _V = static_cast<E>(raw);
+        return true;
     }
 };
 
@@ -254,7 +314,13 @@ struct FieldTraits<LayerMask> : PlainCopy<LayerMask>
     {
         if (_J.is_number_integer())
         {
-            _V.value = static_cast<uint32_t>(_J.get<int64_t>());
+            // -1 is every layer, as files write it.
+            int64_t mask = 0;
+            if (!ReadInteger(_J, mask, _Ctx))
+                return false;
+            if (mask < -1 || mask > static_cast<int64_t>(UINT32_MAX))
+                return _Ctx.Fail("layer mask " + _J.dump() + " is out of range (-1 to 4294967295)");
+            _V.value = static_cast<uint32_t>(mask);
             return true;
         }
         if (!_J.is_array())

@@ -39,6 +39,7 @@ public:
 
     // Roots of the file's hierarchy, where reference paths start.
     void AddRoot(GameObject& _Root) { m_Roots.push_back(&_Root); }
+    void RemoveRoot(const GameObject& _Root) { std::erase(m_Roots, &_Root); }
     const std::vector<GameObject*>& GetRoots() const { return m_Roots; }
     // A root name or a path of names from a root separated by '/'; null when absent.
     GameObject* FindObject(const std::string& _Path) const;

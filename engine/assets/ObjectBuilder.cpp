@@ -20,6 +20,48 @@ bool IsOneOf(const std::string& _Key, std::initializer_list<const char*> _Keys)
     return std::any_of(_Keys.begin(), _Keys.end(), [&](const char* _K) { return _Key == _K; });
 }
 
+// Templates whose descriptions are being built, outermost first: an instance of one of them
+// inside another would build without end.
+std::vector<std::string>& InstancingStack()
+{
+    static std::vector<std::string> s_Stack;
+    return s_Stack;
+}
+
+class Instancing
+{
+public:
+    explicit Instancing(const std::string& _Path) { InstancingStack().push_back(_Path); }
+    ~Instancing() { InstancingStack().pop_back(); }
+    Instancing(const Instancing&) = delete;
+    Instancing& operator=(const Instancing&) = delete;
+};
+
+// Objects built by the outermost load under way: templates that instance others many times over
+// multiply, and a bound keeps a bad file an error rather than gigabytes.
+size_t s_ObjectsBuilt = 0;
+int s_LoadDepth = 0;
+
+class LoadSession
+{
+public:
+    LoadSession()
+    {
+        if (s_LoadDepth++ == 0)
+            s_ObjectsBuilt = 0;
+    }
+    ~LoadSession() { --s_LoadDepth; }
+    LoadSession(const LoadSession&) = delete;
+    LoadSession& operator=(const LoadSession&) = delete;
+};
+
+// Takes out a hierarchy whose building failed; none of its creation steps ran.
+void Discard(GameObject& _Object, Scene& _Scene, LoadContext& _Ctx)
+{
+    _Ctx.RemoveRoot(_Object);
+    _Scene.DiscardUnbuilt(_Object);
+}
+
 // Reads _Key of _Object into _Value when present.
 template <class T>
 bool ReadOptional(const nlohmann::json& _Object, const char* _Key, T& _Value, LoadContext& _Ctx)
@@ -98,6 +140,14 @@ bool ObjectBuilder::ReadComponent(const nlohmann::json& _Description, GameObject
         return false;
     }
     std::unique_ptr<Component> component = TypeRegistry::CreateComponent(*type);
+    if (const Scene* scene = _Ctx.GetScene())
+        if (const std::string why = component->RefuseScene(*scene); !why.empty())
+        {
+            _Ctx.Push("type");
+            _Ctx.Fail(why);
+            _Ctx.Pop();
+            return false;
+        }
     bool enabled = true;
     if (!ReadOptional(_Description, "enabled", enabled, _Ctx))
         return false;
@@ -122,6 +172,19 @@ GameObject* ObjectBuilder::BuildTemplateInstance(const nlohmann::json& _Descript
     std::string path;
     _Ctx.Push("template");
     const bool ok = FieldTraits<std::string>::Read(_Description["template"], path, _Ctx);
+    if (ok)
+    {
+        const std::vector<std::string>& stack = InstancingStack();
+        if (const auto it = std::find(stack.begin(), stack.end(), path); it != stack.end())
+        {
+            std::string through;
+            for (auto next = it + 1; next != stack.end(); ++next)
+                through += (through.empty() ? "" : ", ") + *next;
+            _Ctx.Fail("template " + path + " instances itself through " + (through.empty() ? path : through));
+            _Ctx.Pop();
+            return nullptr;
+        }
+    }
     TemplateRef templ = ok ? AssetDatabase::GetTemplate(path, _Ctx) : nullptr;
     _Ctx.Pop();
     if (!templ)
@@ -130,26 +193,43 @@ GameObject* ObjectBuilder::BuildTemplateInstance(const nlohmann::json& _Descript
     // The template's own references resolve inside it.
     LoadContext inner(AssetDatabase::DisplayPath(templ->GetPath()), &_Scene);
     inner.SetValidating(_Ctx.IsValidating());
-    GameObject* object = Build(templ->GetDescription(), _Scene, _Parent, inner);
+    GameObject* object = nullptr;
+    {
+        const Instancing instancing(path);
+        object = Build(templ->GetDescription(), _Scene, _Parent, inner);
+    }
     if (!object || !inner.RunDeferred())
     {
         _Ctx.Fail("in template \"" + path + "\": " + inner.GetError());
+        if (object)
+            Discard(*object, _Scene, inner);
         return nullptr;
     }
+    if (!ReadInstanceOverrides(_Description, *object, _Ctx))
+    {
+        Discard(*object, _Scene, inner);
+        return nullptr;
+    }
+    return object;
+}
+
+bool ObjectBuilder::ReadInstanceOverrides(const nlohmann::json& _Description, GameObject& _Object, LoadContext& _Ctx)
+{
+    GameObject* object = &_Object;
     std::string name = object->GetName();
     std::string tag = object->GetTag();
     std::string layer = Layers::LayerToName(object->GetLayer());
     bool active = object->IsActiveSelf();
     if (!ReadOptional(_Description, "name", name, _Ctx) || !ReadOptional(_Description, "tag", tag, _Ctx) ||
         !ReadOptional(_Description, "layer", layer, _Ctx) || !ReadOptional(_Description, "active", active, _Ctx))
-        return nullptr;
+        return false;
     const int layerIndex = Layers::NameToLayer(layer);
     if (layerIndex < 0)
     {
         _Ctx.Push("layer");
         _Ctx.Fail("unknown layer \"" + layer + "\"");
         _Ctx.Pop();
-        return nullptr;
+        return false;
     }
     object->SetName(name);
     object->SetTag(tag);
@@ -161,9 +241,9 @@ GameObject* ObjectBuilder::BuildTemplateInstance(const nlohmann::json& _Descript
         const bool transformOk = ReadTransform(*it, object->GetTransform(), _Ctx);
         _Ctx.Pop();
         if (!transformOk)
-            return nullptr;
+            return false;
     }
-    return object;
+    return true;
 }
 
 GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Scene, Transform* _Parent, LoadContext& _Ctx)
@@ -207,12 +287,30 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
         return nullptr;
     }
 
+    if (++s_ObjectsBuilt > c_MaxObjectsPerLoad)
+    {
+        _Ctx.Fail("more than " + std::to_string(c_MaxObjectsPerLoad) + " objects in one load");
+        return nullptr;
+    }
     object = &_Scene.CreateObject(name, _Parent, true);
     if (!_Parent)
         _Ctx.AddRoot(*object);
     object->SetTag(tag);
     object->SetLayer(layerIndex);
     object->m_ActiveSelf = active;
+    if (!BuildContents(_Description, _Scene, *object, _Ctx))
+    {
+        if (!_Ctx.HasFailed())
+            _Ctx.Fail("the object cannot be built");
+        Discard(*object, _Scene, _Ctx);
+        return nullptr;
+    }
+    return object;
+}
+
+bool ObjectBuilder::BuildContents(const nlohmann::json& _Description, Scene& _Scene, GameObject& _Object, LoadContext& _Ctx)
+{
+    GameObject* object = &_Object;
 
     if (const auto it = _Description.find("transform"); it != _Description.end())
     {
@@ -220,7 +318,7 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
         const bool ok = ReadTransform(*it, object->GetTransform(), _Ctx);
         _Ctx.Pop();
         if (!ok)
-            return nullptr;
+            return false;
     }
     if (const auto it = _Description.find("components"); it != _Description.end())
     {
@@ -228,7 +326,7 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
         if (!it->is_array())
         {
             _Ctx.Fail("expected an array of components, found " + LoadContext::Describe(*it));
-            return nullptr;
+            return false;
         }
         for (size_t i = 0; i < it->size(); ++i)
         {
@@ -236,7 +334,7 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
             const bool ok = ReadComponent((*it)[i], *object, _Ctx);
             _Ctx.Pop();
             if (!ok)
-                return nullptr;
+                return false;
         }
         _Ctx.Pop();
     }
@@ -246,7 +344,7 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
         if (!it->is_array())
         {
             _Ctx.Fail("expected an array of objects, found " + LoadContext::Describe(*it));
-            return nullptr;
+            return false;
         }
         for (size_t i = 0; i < it->size(); ++i)
         {
@@ -254,11 +352,11 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
             const bool ok = Build((*it)[i], _Scene, &object->GetTransform(), _Ctx) != nullptr;
             _Ctx.Pop();
             if (!ok)
-                return nullptr;
+                return false;
         }
         _Ctx.Pop();
     }
-    return object;
+    return true;
 }
 
 bool ObjectBuilder::LoadScene(Scene& _Scene, std::string& _Error)
@@ -272,7 +370,21 @@ bool ObjectBuilder::LoadScene(Scene& _Scene, std::string& _Error)
 
 bool ObjectBuilder::LoadScene(Scene& _Scene, const nlohmann::json& _Doc, const std::string& _File, std::string& _Error)
 {
+    return BuildScene(_Scene, _Doc, _File, false, _Error);
+}
+
+bool ObjectBuilder::CheckScene(const nlohmann::json& _Doc, const std::string& _File, std::string& _Error)
+{
+    Scene scratch("(validation)", -1);
+    return BuildScene(scratch, _Doc, _File, true, _Error);
+}
+
+bool ObjectBuilder::BuildScene(Scene& _Scene, const nlohmann::json& _Doc, const std::string& _File, bool _Validating,
+                               std::string& _Error)
+{
+    const LoadSession session;
     LoadContext ctx(_File, &_Scene);
+    ctx.SetValidating(_Validating);
     if (!_Doc.is_object() || !_Doc.contains("objects") || !_Doc["objects"].is_array())
     {
         ctx.Fail("a scene file is an object with an \"objects\" array");
@@ -304,12 +416,17 @@ bool ObjectBuilder::LoadScene(Scene& _Scene, const nlohmann::json& _Doc, const s
         _Scene.DestroyAll();
         return false;
     }
-    _Scene.FinishConstruction(ctx.GetRoots());
+    if (_Validating)
+        _Scene.DestroyAll();
+    else
+        _Scene.FinishConstruction(ctx.GetRoots());
     return true;
 }
 
 bool ObjectBuilder::Validate(const Template& _Template, std::string& _Error)
 {
+    const LoadSession session;
+    const Instancing instancing(_Template.GetPath());
     Scene scratch("(validation)", -1);
     LoadContext ctx(AssetDatabase::DisplayPath(_Template.GetPath()), &scratch);
     ctx.SetValidating(true);
@@ -329,17 +446,26 @@ GameObject* ObjectBuilder::Instantiate(const Template& _Template, Transform* _Pa
         Log::Error("Cannot clone " + _Template.GetPath() + ": no scene is loaded");
         return nullptr;
     }
-    LoadContext ctx(AssetDatabase::DisplayPath(_Template.GetPath()), scene);
-    GameObject* object = Build(_Template.GetDescription(), *scene, _Parent, ctx);
+    GameObject* object = BuildClone(_Template, *scene, _Parent);
+    if (object)
+        scene->FinishConstruction(*object);
+    return object;
+}
+
+GameObject* ObjectBuilder::BuildClone(const Template& _Template, Scene& _Scene, Transform* _Parent)
+{
+    const LoadSession session;
+    const Instancing instancing(_Template.GetPath());
+    LoadContext ctx(AssetDatabase::DisplayPath(_Template.GetPath()), &_Scene);
+    GameObject* object = Build(_Template.GetDescription(), _Scene, _Parent, ctx);
     if (!object || !ctx.RunDeferred())
     {
-        // Templates are checked when first referenced, so this is a file changed under us.
+        // All or nothing: what was built goes at once, before any creation step could run.
         Log::Error(ctx.GetError());
         if (object)
-            scene->MarkForDestroy(*object, 0.0);
+            Discard(*object, _Scene, ctx);
         return nullptr;
     }
-    scene->FinishConstruction(*object);
     return object;
 }
 
@@ -349,15 +475,9 @@ GameObject* ObjectBuilder::Instantiate(const Template& _Template, const glm::vec
     Scene* scene = SceneManager::GetActiveScene();
     if (!scene)
         return nullptr;
-    LoadContext ctx(AssetDatabase::DisplayPath(_Template.GetPath()), scene);
-    GameObject* object = Build(_Template.GetDescription(), *scene, _Parent, ctx);
-    if (!object || !ctx.RunDeferred())
-    {
-        Log::Error(ctx.GetError());
-        if (object)
-            scene->MarkForDestroy(*object, 0.0);
+    GameObject* object = BuildClone(_Template, *scene, _Parent);
+    if (!object)
         return nullptr;
-    }
     // Placed before its creation steps run, as they may read where they are.
     object->GetTransform().SetPosition(_Position);
     object->GetTransform().SetRotation(_Rotation);

@@ -26,7 +26,15 @@ public:
     // Fills _Scene from a scene description; _File names it in errors.
     static bool LoadScene(Scene& _Scene, const nlohmann::json& _Doc, const std::string& _File, std::string& _Error);
 
-    // Builds one object hierarchy under construction; null after _Ctx.Fail.
+    // Checks a scene description by building it into a scratch scene without creation steps: the
+    // errors LoadScene would give, with no window or GL context needed.
+    static bool CheckScene(const nlohmann::json& _Doc, const std::string& _File, std::string& _Error);
+
+    // Objects one load may build, template instances included.
+    static constexpr size_t c_MaxObjectsPerLoad = 20000;
+
+    // Builds one object hierarchy under construction; null after _Ctx.Fail, with nothing of it
+    // left in _Scene.
     static GameObject* Build(const nlohmann::json& _Description, Scene& _Scene, Transform* _Parent, LoadContext& _Ctx);
 
     // Reads the fields of a registered type from a JSON object, skipping the keys in _Reserved.
@@ -46,6 +54,11 @@ public:
 private:
     static bool ReadTransform(const nlohmann::json& _Description, Transform& _Transform, LoadContext& _Ctx);
     static bool ReadComponent(const nlohmann::json& _Description, GameObject& _Object, LoadContext& _Ctx);
+    static bool BuildScene(Scene& _Scene, const nlohmann::json& _Doc, const std::string& _File, bool _Validating,
+                           std::string& _Error);
+    static bool BuildContents(const nlohmann::json& _Description, Scene& _Scene, GameObject& _Object, LoadContext& _Ctx);
+    static bool ReadInstanceOverrides(const nlohmann::json& _Description, GameObject& _Object, LoadContext& _Ctx);
+    static GameObject* BuildClone(const Template& _Template, Scene& _Scene, Transform* _Parent);
     static GameObject* BuildTemplateInstance(const nlohmann::json& _Description, Scene& _Scene, Transform* _Parent,
                                              LoadContext& _Ctx);
     static GameObject* CloneHierarchy(const GameObject& _Original, Transform* _Parent, class CloneMap& _Map,

@@ -9,6 +9,7 @@ namespace engine
 {
 class GameObject;
 class Transform;
+class Scene;
 class Collider;
 struct Collision;
 struct ParticleCollisionEvent;
@@ -59,6 +60,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+
+    // Why the component cannot be loaded into _Scene (the scene file or a template instanced
+    // there); empty when it can. A refusal makes the load fail with that reason.
+    virtual std::string RefuseScene(const Scene& /*_Scene*/) const { return {}; }
 
     virtual void OnTriggerEnter(Collider& /*_Other*/) {}
     virtual void OnCollisionEnter(const Collision& /*_Collision*/) {}

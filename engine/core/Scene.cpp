@@ -169,6 +169,8 @@ void Scene::RunQuit()
             component->OnApplicationQuit();
 }
 
+void Scene::DiscardUnbuilt(GameObject& _Object) { DestroyNow(_Object); }
+
 void Scene::MarkForDestroy(GameObject& _Object, double _AtTime) { m_PendingDestroy.push_back({&_Object, {}, _AtTime}); }
 
 void Scene::MarkForDestroy(Component& _Component, double _AtTime)

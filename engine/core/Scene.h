@@ -71,6 +71,10 @@ public:
     // Destroys every object (scene unload).
     void DestroyAll();
 
+    // Removes at once a hierarchy still under construction whose building failed; none of its
+    // creation steps ran, so none of its components hears of it.
+    void DiscardUnbuilt(GameObject& _Object);
+
     void MarkForDestroy(GameObject& _Object, double _AtTime);
     void MarkForDestroy(Component& _Component, double _AtTime);
 

@@ -1,6 +1,7 @@
 #include "game/core/Preload.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
@@ -9,6 +10,15 @@ ENGINE_REGISTER_COMPONENT(game::Preload, "Preload")
 
 namespace game
 {
+std::string Preload::RefuseScene(const engine::Scene& _Scene) const
+{
+    // Loaded there, it would load its own scene again in every frame.
+    if (_Scene.GetBuildIndex() == c_GameSceneBuildIndex)
+        return "a Preload in the scene it loads (\"" + _Scene.GetName() +
+               "\") would reload it in every frame; it belongs in the launch scene";
+    return {};
+}
+
 void Preload::Start()
 {
     // Social first, then analytics: the order the services expect at launch.

@@ -13,5 +13,6 @@ public:
     static constexpr int c_GameSceneBuildIndex = 1;
 
     void Start() override;
+    std::string RefuseScene(const engine::Scene& _Scene) const override;
 };
 } // namespace game

@@ -144,6 +144,15 @@ bool FieldTraits<game::FXManager::FXPack>::Read(const nlohmann::json& _J, game::
     if (!ReadPackKey(_J, "m_Key", _V.m_Key, _Ctx) || !ReadPackKey(_J, "m_Prefab", _V.m_Prefab, _Ctx) ||
         !ReadPackKey(_J, "m_MaxCount", _V.m_MaxCount, _Ctx))
         return false;
+    // Every clone is built on creation: a typo of 100000 would cost gigabytes before the first frame.
+    if (_V.m_MaxCount > game::FXManager::c_MaxPoolSize)
+    {
+        _Ctx.Push("m_MaxCount");
+        _Ctx.Fail("a pool of " + std::to_string(_V.m_MaxCount) + " clones is above the limit of " +
+                  std::to_string(game::FXManager::c_MaxPoolSize));
+        _Ctx.Pop();
+        return false;
+    }
     if (_V.m_Prefab && !HasFXOnRoot(_V.m_Prefab->GetDescription()))
     {
         _Ctx.Push("m_Prefab");

@@ -40,6 +40,8 @@ public:
     };
 
     static void DeclareFields(engine::Fields<FXManager>& _F);
+    // Clones one pack may hold.
+    static constexpr int c_MaxPoolSize = 256;
 
     std::vector<FXPack> m_Packs;
     // Index into m_Packs by key, built on creation.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -87,6 +88,75 @@ TEST(GameRunTest, ABadSceneFileEndsTheRunWithOneErrorLineNamingIt)
         const std::vector<std::string> errors = result.ErrLinesStartingWith("error: ");
         ASSERT_EQ(errors.size(), 1u) << result.err;
         EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    }
+}
+
+TEST(GameRunTest, TemplateCyclesAndLimitsEndTheRunWithTheirOneErrorLine)
+{
+    auto replace = [](const std::filesystem::path& _File, const std::string& _From, const std::string& _To) {
+        std::string text = e2e::ReadFile(_File);
+        const size_t at = text.find(_From);
+        ASSERT_NE(at, std::string::npos) << _From << " not in " << _File;
+        text.replace(at, _From.size(), _To);
+        std::ofstream(_File, std::ios::binary) << text;
+    };
+    auto write = [](const std::filesystem::path& _File, const std::string& _Text) {
+        std::ofstream(_File, std::ios::binary) << _Text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> spoil; // given the asset folder
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"self-instancing template",
+         [&](const std::filesystem::path& _A) {
+             write(_A / "templates/Player.json", R"({"name": "P", "children": [{"template": "templates/Player.json"}]})");
+         },
+         "template templates/Player.json instances itself through templates/Player.json"},
+        {"two-template cycle",
+         [&](const std::filesystem::path& _A) {
+             write(_A / "templates/Player.json", R"({"name": "P", "children": [{"template": "templates/Other.json"}]})");
+             write(_A / "templates/Other.json", R"({"name": "O", "children": [{"template": "templates/Player.json"}]})");
+         },
+         "template templates/Player.json instances itself through templates/Other.json"},
+        {"number out of range",
+         [&](const std::filesystem::path& _A) { replace(_A / "scenes/Game.json", "\"m_MaxCount\": 20", "\"m_MaxCount\": 1e400"); },
+         "number out of range"},
+        {"oversized pool",
+         [&](const std::filesystem::path& _A) { replace(_A / "scenes/Game.json", "\"m_MaxCount\": 20", "\"m_MaxCount\": 100000"); },
+         "/m_MaxCount: a pool of 100000 clones is above the limit of 256"},
+        {"deep nesting",
+         [&](const std::filesystem::path& _A) {
+             std::string object = R"({"name": "leaf"})";
+             for (int i = 0; i < 200; ++i)
+                 object = R"({"name": "n", "children": [)" + object + "]}";
+             write(_A / "scenes/Launch.json", R"({"objects": [)" + object + "]}");
+         },
+         "nesting deeper than 64 levels"},
+        {"Preload in the game scene",
+         [&](const std::filesystem::path& _A) {
+             replace(_A / "scenes/Game.json", "\"objects\": [", R"("objects": [{"name": "Boot", "components": [{"type": "Preload"}]},)");
+         },
+         "would reload it in every frame"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir dir;
+        const std::filesystem::path assets = dir.Path() / "assets";
+        std::filesystem::copy(std::filesystem::path(PA_SOURCE_DIR) / "assets", assets,
+                              std::filesystem::copy_options::recursive);
+        c.spoil(assets);
+        const e2e::GameResult result =
+            e2e::RunGame({"--headless", "--frames", "10", "--assets", assets.string()}, dir.Path());
+        EXPECT_FALSE(result.signaled) << "signal " << result.signal << "\n" << result.err;
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1);
+        const std::vector<std::string> errors = result.ErrLinesStartingWith("error: ");
+        ASSERT_EQ(errors.size(), 1u) << result.err;
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
     }
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -150,5 +151,23 @@ TEST_F(ComputeSurfaceToolTest, AFileThatCannotBeBuiltIsReportedWithItsFault)
     EXPECT_NE(run.err.find("NoSuchThing"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(m_Dir / "Bad.json"), text);
     EXPECT_EQ(RunTool(m_Dir, "compute-surface").status, 2);
+}
+TEST_F(ComputeSurfaceToolTest, TemplatesThatInstanceThemselvesGiveTheGamesErrorLine)
+{
+    fs::create_directories(m_Dir / "templates");
+    WriteFile(m_Dir / "templates/Self.json", R"({"name": "Self", "children": [{"template": "templates/Self.json"}]})");
+    WriteFile(m_Dir / "templates/A.json", R"({"name": "A", "children": [{"template": "templates/B.json"}]})");
+    WriteFile(m_Dir / "templates/B.json", R"({"name": "B", "children": [{"template": "templates/A.json"}]})");
+    const ToolRun run = RunTool(m_Dir, "compute-surface --assets . templates/Self.json templates/A.json");
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_NE(lines[0].find("template templates/Self.json instances itself through templates/Self.json"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("template templates/A.json instances itself through templates/B.json"), std::string::npos)
+        << lines[1];
 }
 } // namespace

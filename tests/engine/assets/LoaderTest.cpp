@@ -3,9 +3,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetFieldTraits.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/ObjectBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/loop/MainLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +53,23 @@ public:
     engine::AssetRef<TestData> m_Data;
     std::vector<glm::vec2> m_Points;
 };
+
+// Counts creation steps, to show which ran.
+class StepCounter : public engine::Component
+{
+public:
+    static void DeclareFields(engine::Fields<StepCounter>& _F) { _F.Add("m_Target", &StepCounter::m_Target); }
+    void Awake() override { ++s_Awakes; }
+    void Start() override { ++s_Starts; }
+    engine::Ref<engine::GameObject> m_Target;
+    static inline int s_Awakes = 0;
+    static inline int s_Starts = 0;
+};
 } // namespace
 
 ENGINE_ENUM_NAMES(TestMode, {"SLOW", TestMode::SLOW}, {"FAST", TestMode::FAST})
 ENGINE_REGISTER_COMPONENT(TestFields, "TestFields")
+ENGINE_REGISTER_COMPONENT(StepCounter, "StepCounter")
 ENGINE_REGISTER_DATA_ASSET(TestData, "TestData")
 
 namespace
@@ -187,4 +203,128 @@ TEST_F(LoaderTest, AFailedLoadLeavesAnEmptySceneAndRunsNoCreationStep)
 {
     EXPECT_NE(Load(R"({"objects": [{"name": "ok", "components": [{"type": "TestFields"}]}, {"name": "bad", "components": [{"type": "Nope"}]}]})"), "");
     EXPECT_TRUE(engine::SceneManager::GetActiveScene()->GetAllObjects().empty());
+}
+
+TEST_F(LoaderTest, TemplatesThatInstanceThemselvesAreOneErrorLine)
+{
+    Write("templates/Self.json", R"({"name": "Self", "children": [{"template": "templates/Self.json"}]})");
+    Write("templates/A.json", R"({"name": "A", "children": [{"template": "templates/B.json"}]})");
+    Write("templates/B.json", R"({"name": "B", "children": [{"name": "x", "children": [{"template": "templates/A.json"}]}]})");
+    Write("templates/P.json", R"({"name": "P", "children": [{"template": "templates/Q.json"}]})");
+    Write("templates/Q.json", R"({"name": "Q", "children": [{"template": "templates/R.json"}]})");
+    Write("templates/R.json", R"({"name": "R", "children": [{"template": "templates/P.json"}]})");
+    struct Case
+    {
+        const char* root;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"templates/Self.json", "template templates/Self.json instances itself through templates/Self.json"},
+        {"templates/A.json", "template templates/A.json instances itself through templates/B.json"},
+        {"templates/B.json", "template templates/B.json instances itself through templates/A.json"},
+        {"templates/P.json", "template templates/P.json instances itself through templates/Q.json, templates/R.json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        engine::AssetDatabase::Clear();
+        const std::string error = Load(std::string(R"({"objects": [{"template": ")") + c.root + R"("}]})");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(ScenePath() + ": /objects/0/template: ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(engine::SceneManager::GetActiveScene()->GetAllObjects().empty());
+    }
+    // A template that only names itself in a field, to be cloned later, is fine.
+    Write("templates/Fragment.json", R"({"name": "F", "components": [{"type": "TestFields", "m_Template": "templates/Fragment.json"}]})");
+    EXPECT_EQ(Load(R"({"objects": [{"template": "templates/Fragment.json"}]})"), "");
+}
+
+TEST_F(LoaderTest, NumbersNestingAndArraysBeyondTheLimitsAreErrorsAtTheirPlace)
+{
+    auto nested = [](int _Depth) {
+        std::string text = R"({"name": "leaf"})";
+        for (int i = 0; i < _Depth; ++i)
+            text = R"({"name": "n", "children": [)" + text + "]}";
+        return R"({"objects": [)" + text + "]}";
+    };
+    std::string points = "[";
+    for (size_t i = 0; i <= engine::JsonReader::c_MaxArrayLength; ++i)
+        points += std::string(i ? "," : "") + "[0, 0]";
+    points += "]";
+    // The object that opens the 65th level; its parents up to there.
+    std::string deepPlace = "/objects/0";
+    for (int i = 0; i < 31; ++i)
+        deepPlace += "/children/0";
+    struct Case
+    {
+        std::string scene;
+        std::string expected; // after "<file>"
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "a", "transform": {"position": [1e400, 0, 0]}}]})",
+         ":1:59: number out of range: number overflow parsing '1e400'"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Scale": 1e39}]}]})",
+         ": /objects/0/components/0/m_Scale: number 1e+39 is out of the range of a float"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Count": 2147483648}]}]})",
+         ": /objects/0/components/0/m_Count: integer 2147483648 is out of range (-2147483648 to 2147483647)"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Mode": 7}]}]})",
+         ": /objects/0/components/0/m_Mode: integer 7 is not a value of this enumeration"},
+        {R"({"objects": [{"name": "a", "transform": {"rotation": {"w": 0, "x": 0, "y": 0, "z": 0}}}]})",
+         ": /objects/0/transform/rotation: a quaternion needs a finite length above zero"},
+        {nested(40), ": " + deepPlace + ": nesting deeper than 64 levels"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Points": )" + points + "}]}]}",
+         ": /objects/0/components/0/m_Points/10000: an array longer than 10000 elements"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = Load(c.scene);
+        EXPECT_EQ(error, ScenePath() + c.expected);
+    }
+    // Just inside the limits loads.
+    EXPECT_EQ(Load(nested(30)), "");
+    EXPECT_EQ(Load(R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Count": -2147483648, "m_Mode": 1}]}]})"), "");
+}
+
+TEST_F(LoaderTest, AFailedInstantiateLeavesNothingAndRunsNoCreationStep)
+{
+    ASSERT_EQ(Load(R"({"objects": [{"name": "host"}]})"), "");
+    engine::Scene& scene = *engine::SceneManager::GetActiveScene();
+    const size_t before = scene.GetAllObjects().size();
+    StepCounter::s_Awakes = StepCounter::s_Starts = 0;
+    // Both fail only once built: a reference resolved after the hierarchy exists, and a child
+    // that comes after a built sibling.
+    const engine::Template dangling("templates/Dangling.json", nlohmann::json::parse(R"(
+        {"name": "root", "components": [{"type": "StepCounter", "m_Target": "root/nobody"}],
+         "children": [{"name": "child", "components": [{"type": "StepCounter"}]}]})"));
+    const engine::Template badChild("templates/BadChild.json", nlohmann::json::parse(R"(
+        {"name": "root", "components": [{"type": "StepCounter"}],
+         "children": [{"name": "ok", "components": [{"type": "StepCounter"}]}, {"name": "bad", "layer": "Nope"}]})"));
+    for (const engine::Template* t : {&dangling, &badChild})
+    {
+        SCOPED_TRACE(t->GetPath());
+        EXPECT_EQ(engine::ObjectBuilder::Instantiate(*t), nullptr);
+        EXPECT_EQ(scene.GetAllObjects().size(), before);
+    }
+    for (int i = 0; i < 2; ++i)
+        engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
+    EXPECT_EQ(StepCounter::s_Awakes, 0);
+    EXPECT_EQ(StepCounter::s_Starts, 0);
+}
+
+TEST_F(LoaderTest, APreloadInTheSceneItLoadsIsRefused)
+{
+    Write("templates/Boot.json", R"({"name": "Boot", "components": [{"type": "Preload"}]})");
+    Write("scenes/Launch.json", R"({"objects": [{"template": "templates/Boot.json"}]})");
+    Write("scenes/Level.json", R"({"objects": [{"name": "a"}, {"template": "templates/Boot.json"}]})");
+    engine::SceneManager::SetBuildList({"Launch", "Level"});
+    engine::SceneManager::SetLoader([](engine::Scene& _S, std::string& _E) { return engine::ObjectBuilder::LoadScene(_S, _E); });
+    EXPECT_FALSE(engine::SceneManager::LoadSceneNow("Level"));
+    EXPECT_NE(engine::SceneManager::GetError().find(
+                  ScenePath() + ": /objects/1: in template \"templates/Boot.json\": " +
+                  (m_Root / "templates/Boot.json").string() +
+                  ": /components/0/type: a Preload in the scene it loads (\"Level\") would reload it in every frame"),
+              std::string::npos)
+        << engine::SceneManager::GetError();
+    // In the launch scene it belongs.
+    EXPECT_TRUE(engine::SceneManager::LoadSceneNow("Launch")) << engine::SceneManager::GetError();
 }
