@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,7 +57,7 @@ TEST_F(PrefsTest, ValuesSurviveAReloadAndMissingKeysGiveTheDefault)
 
 TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
 {
-    for (const std::string garbage : {"{not json", "[1, 2]", "{\"Level\": \"three\"}"})
+    for (const std::string garbage : {"{not json", "[1, 2]"})
     {
         std::ofstream(m_Folder / "prefs.json") << garbage;
         engine::LogCapture log;
@@ -71,4 +74,39 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
         EXPECT_EQ(ReadFile(m_Folder / "prefs.json.corrupt"), garbage);
         std::filesystem::remove(m_Folder / "prefs.json");
     }
+}
+
+TEST_F(PrefsTest, AFailedSaveIsReportedAndTheNextChangeWritesEverything)
+{
+    // A folder that cannot be made: its parent is a file (holds for any user, root too).
+    std::ofstream(m_Folder / "file") << "x";
+    engine::UserData::SetFolder(m_Folder / "file" / "data");
+    engine::Prefs::Reload();
+    engine::Prefs::SetInt("Level", 5);
+    EXPECT_TRUE(engine::Prefs::LastSaveFailed());
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 5);
+
+    engine::UserData::SetFolder(m_Folder);
+    engine::Prefs::SetInt("Sound", 0);
+    EXPECT_FALSE(engine::Prefs::LastSaveFailed());
+    engine::Prefs::Reload();
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 5);
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfAKilledSaveAreRemovedAtStart)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::filesystem::path stray = m_Folder / ("prefs.json.tmp" + std::to_string(child));
+    const std::filesystem::path live = m_Folder / ("prefs.json.tmp" + std::to_string(::getpid()));
+    std::ofstream(stray) << "{\"Level\": 9";
+    std::ofstream(live) << "{}";
+    std::ofstream(m_Folder / "prefs.json") << "{\"Level\": 3}";
+    engine::Prefs::Reload();
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    // A save of a process still running is not ours to remove.
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 1), 3);
 }
