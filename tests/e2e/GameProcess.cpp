@@ -19,7 +19,9 @@ namespace e2e
 {
 namespace
 {
-constexpr auto c_Timeout = std::chrono::seconds(120);
+// Only a guard against a run that never ends: a whole level under the sanitizers on a busy
+// machine takes minutes.
+constexpr auto c_Timeout = std::chrono::seconds(600);
 } // namespace
 
 std::vector<std::string> GameResult::ErrLinesStartingWith(const std::string& _Prefix) const
