@@ -26,6 +26,17 @@ namespace
 // Small buffers keep a tap and its sound together: 512 samples are 23 ms.
 constexpr int c_BufferSamples = 512;
 constexpr float c_FarGain = 0.03f;
+// A held device writes this before the first sample of the mix. The disk driver writes silence
+// of its own before the mix is attached and after it is removed, for as long as its thread
+// happens to run, so only a mark in the output itself tells where the mix starts.
+constexpr size_t c_MarkSamples = 64;
+
+int16_t MarkSample(size_t _Index)
+{
+    // Never zero, so the first non-zero sample of a recording is the mark's first.
+    const int magnitude = 257 + 61 * static_cast<int>(_Index);
+    return static_cast<int16_t>(_Index % 2 == 0 ? magnitude : -magnitude);
+}
 
 // Shared with the device's thread; every field under Lock().
 struct DeviceState
@@ -38,6 +49,8 @@ struct DeviceState
     // Held devices: samples game time has made room for, and samples taken.
     double allowed = 0.0;
     uint64_t taken = 0;
+    // Samples of the start mark written so far.
+    size_t marked = 0;
     bool closing = false;
 };
 
@@ -95,10 +108,10 @@ bool Audio::Open()
         state.mixer.SetPaused(s_Paused);
         state.allowed = 0.0;
         state.taken = 0;
+        state.marked = s_Held ? 0 : c_MarkSamples;
         state.closing = false;
     }
     s_SamplesAtClose = 0;
-    s_SamplesInAll = 0;
     s_MusicName.clear();
     Mix_HookMusic(&Audio::FillStream, nullptr);
     s_Open = true;
@@ -118,10 +131,12 @@ void Audio::Close()
         // then it may be waiting for game time that will not come.
         DeviceState& state = State();
         std::unique_lock lock(state.mutex);
-        if (s_Held)
-            state.bufferTaken.wait_for(lock, std::chrono::seconds(2),
-                                       [&]
-                                       { return static_cast<double>(state.taken + c_BufferSamples) > state.allowed; });
+        if (s_Held && !state.bufferTaken.wait_for(
+                          lock, std::chrono::seconds(10),
+                          [&] { return static_cast<double>(state.taken + c_BufferSamples) > state.allowed; }))
+            Log::Warning("Audio: the device stopped taking samples; the recording ends " +
+                         std::to_string((state.allowed - static_cast<double>(state.taken)) / AudioClip::c_SampleRate) +
+                         " s early");
         state.closing = true;
         s_SamplesAtClose = state.taken;
     }
@@ -130,10 +145,8 @@ void Audio::Close()
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     {
-        DeviceState& state = State();
-        std::lock_guard lock(state.mutex);
-        state.mixer = AudioMixer();
-        s_SamplesInAll = state.taken;
+        std::lock_guard lock(State().mutex);
+        State().mixer = AudioMixer();
     }
     s_Open = false;
     s_Held = false;
@@ -144,8 +157,12 @@ void Audio::Close()
 void Audio::FillStream(void* /*_User*/, unsigned char* _Stream, int _Bytes)
 {
     DeviceState& state = State();
-    const size_t count = static_cast<size_t>(_Bytes) / sizeof(Sint16);
+    Sint16* out = reinterpret_cast<Sint16*>(_Stream);
+    size_t count = static_cast<size_t>(_Bytes) / sizeof(Sint16);
     std::unique_lock lock(state.mutex);
+    // The mark takes no game time: the mix follows it in the same buffer.
+    for (; state.marked < c_MarkSamples && count > 0; ++state.marked, --count)
+        *out++ = MarkSample(state.marked);
     if (s_Held)
         state.allowanceGrew.wait(
             lock, [&] { return state.closing || state.allowed >= static_cast<double>(state.taken + count); });
@@ -158,7 +175,6 @@ void Audio::FillStream(void* /*_User*/, unsigned char* _Stream, int _Bytes)
     lock.unlock();
     state.bufferTaken.notify_all();
 
-    Sint16* out = reinterpret_cast<Sint16*>(_Stream);
     for (size_t i = 0; i < count; ++i)
         out[i] = static_cast<Sint16>(std::lround(std::clamp(state.scratch[i], -1.0f, 1.0f) * 32767.0f));
 }
@@ -259,12 +275,29 @@ bool Audio::ReadRecording(const std::string& _RawFile, std::vector<int16_t>& _Sa
     std::vector<int16_t> raw;
     if (!WavFile::ReadRaw(_RawFile, raw, _Error))
         return false;
-    // The device runs a little before the mix is hooked to it; those buffers are silence ahead of
-    // everything the mix made.
-    const size_t ahead = raw.size() > s_SamplesInAll ? raw.size() - static_cast<size_t>(s_SamplesInAll) : 0;
-    const size_t kept = std::min(raw.size() - ahead, static_cast<size_t>(s_SamplesAtClose));
-    _Samples.assign(raw.begin() + static_cast<std::ptrdiff_t>(ahead),
-                    raw.begin() + static_cast<std::ptrdiff_t>(ahead + kept));
+    _Samples.clear();
+    if (s_SamplesAtClose == 0)
+        return true;
+    // All before the mark is the device's own silence.
+    const auto first = std::find_if(raw.begin(), raw.end(), [](int16_t _Sample) { return _Sample != 0; });
+    const size_t at = static_cast<size_t>(first - raw.begin());
+    bool marked = raw.size() - at >= c_MarkSamples;
+    for (size_t i = 0; marked && i < c_MarkSamples; ++i)
+        marked = raw[at + i] == MarkSample(i);
+    if (!marked)
+    {
+        _Error = _RawFile + ": the start mark of the mix is missing, so the recording cannot be placed in time";
+        return false;
+    }
+    const size_t begin = at + c_MarkSamples;
+    if (raw.size() - begin < s_SamplesAtClose)
+    {
+        _Error = _RawFile + ": " + std::to_string(raw.size() - begin) + " samples of the mix were written, " +
+                 std::to_string(s_SamplesAtClose) + " were played";
+        return false;
+    }
+    _Samples.assign(raw.begin() + static_cast<std::ptrdiff_t>(begin),
+                    raw.begin() + static_cast<std::ptrdiff_t>(begin + s_SamplesAtClose));
     return true;
 }
 

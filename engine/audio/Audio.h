@@ -53,9 +53,9 @@ public:
     static float GetLoudestVoice();
     // Samples the device has taken since Open; after Close, what it had taken by then.
     static uint64_t GetSamplesOut();
-    // After Close of a disk device: reads what it wrote to _RawFile (SDL_DISKAUDIOFILE), without
-    // the silence it wrote before the mix was attached and after the last frame, so sample n is
-    // what played n / 22050 s of game time after Open.
+    // After Close of a disk device: reads what it wrote to _RawFile (SDL_DISKAUDIOFILE), from the
+    // mark it wrote before the mix to the last sample the frames made room for, so sample n is
+    // what played n / 22050 s of game time after Open. False when the mark or samples are missing.
     static bool ReadRecording(const std::string& _RawFile, std::vector<int16_t>& _Samples, std::string& _Error);
 
     // Random numbers of the sound alone (pitch, variants): sound settings must not change what
@@ -73,7 +73,6 @@ private:
     static inline bool s_Open = false;
     static inline bool s_Held = false;
     static inline uint64_t s_SamplesAtClose = 0;
-    static inline uint64_t s_SamplesInAll = 0;
     static inline std::string s_Driver;
     static inline std::string s_MusicName;
     static inline glm::vec3 s_Listener{0.0f};

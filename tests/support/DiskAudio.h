@@ -17,6 +17,8 @@ public:
     DiskAudio& operator=(const DiskAudio&) = delete;
 
     bool IsOpen() const { return m_Open; }
+    // What the device writes to, until this dies.
+    const std::filesystem::path& File() const { return m_File; }
     // Closes the device and returns every sample written, in [-1, 1].
     std::vector<float> Finish();
 

@@ -4,13 +4,16 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/Synth.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 using engine::Audio;
 using engine_test::DiskAudio;
@@ -74,6 +77,60 @@ TEST_F(AudioTest, ASoundIsInTheOutputWhereItWasPlayedAndMutingSilencesIt)
             // And it is over before the end.
             EXPECT_EQ(DiskAudio::Peak(out, 0.8f, 1.0f), 0.0f);
         }
+    }
+}
+
+TEST_F(AudioTest, ARecordingIsPlacedByWhereTheMixStartsWhateverSilenceTheDeviceWritesAroundIt)
+{
+    TestScene scene;
+    DiskAudio disk;
+    ASSERT_TRUE(disk.IsOpen());
+    scene.RunFrames(10);
+    EXPECT_TRUE(Audio::Play(c_Burst));
+    scene.RunFrames(20);
+    disk.Finish();
+    std::vector<int16_t> written;
+    std::string error;
+    ASSERT_TRUE(engine::WavFile::ReadRaw(disk.File(), written, error)) << error;
+    std::vector<int16_t> recorded;
+    ASSERT_TRUE(Audio::ReadRecording(disk.File(), recorded, error)) << error;
+    ASSERT_EQ(recorded.size(), Audio::GetSamplesOut());
+    // Where the mix ends in what was written; the device may have written silence after it.
+    const auto mix = std::search(written.begin(), written.end(), recorded.begin(), recorded.end());
+    ASSERT_NE(mix, written.end());
+    const size_t mixEnd = static_cast<size_t>(mix - written.begin()) + recorded.size();
+
+    // The disk driver's thread writes buffers of silence before the mix is attached and after it
+    // is removed, as many as it happens to run meanwhile: more on a loaded machine.
+    struct Case
+    {
+        const char* name;
+        size_t before, after;
+        // Samples of the mix's end not written.
+        size_t cut;
+        bool readable;
+    };
+    for (const Case& c : {Case{"silence after", 0, 5 * 512, 0, true}, Case{"silence before", 3 * 512, 0, 0, true},
+                          Case{"silence on both sides", 512, 40 * 512, 0, true}, Case{"cut short", 0, 0, 100, false},
+                          Case{"only silence", 100, 0, written.size(), false}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> raw(c.before, 0);
+        const size_t kept = c.cut == 0 ? written.size() : mixEnd - std::min(mixEnd, c.cut);
+        raw.insert(raw.end(), written.begin(), written.begin() + static_cast<std::ptrdiff_t>(kept));
+        raw.insert(raw.end(), c.after, 0);
+        {
+            std::ofstream out(disk.File(), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(raw.data()),
+                      static_cast<std::streamsize>(raw.size() * sizeof(int16_t)));
+        }
+        std::vector<int16_t> read;
+        error.clear();
+        EXPECT_EQ(Audio::ReadRecording(disk.File(), read, error), c.readable) << error;
+        if (c.readable)
+            EXPECT_EQ(read, recorded);
+        else
+            EXPECT_NE(error.find(disk.File().string()), std::string::npos) << error;
     }
 }
 
