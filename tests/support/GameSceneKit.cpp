@@ -15,20 +15,14 @@ namespace
 std::string TestName()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "none";
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    return name;
+    return info ? std::string(info->test_suite_name()) + "-" + info->name() : "none";
 }
 } // namespace
 
-GameSceneKit::GameSceneKit()
+GameSceneKit::GameSceneKit() : m_Folder("pa-game-" + TestName())
 {
-    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("pa-game-" + TestName());
-    std::filesystem::remove_all(base);
-    m_Root = base / "assets";
-    m_Data = base / "data";
+    m_Root = m_Folder.Path() / "assets";
+    m_Data = m_Folder.Path() / "data";
     std::filesystem::create_directories(m_Root / "templates" / "levels");
     std::filesystem::create_directories(m_Data);
     engine::AssetDatabase::SetRoot(m_Root);
@@ -41,7 +35,6 @@ GameSceneKit::~GameSceneKit()
 {
     engine::AssetDatabase::Clear();
     engine::AssetDatabase::SetRoot({});
-    std::filesystem::remove_all(m_Root.parent_path());
 }
 
 void GameSceneKit::WriteFile(const std::string& _RelativePath, const nlohmann::json& _Content) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempFolder.h"
 #include "TestScene.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@
 namespace game_test
 {
 // A game scene of the spine's managers over a temporary asset folder (level and player templates)
-// and a temporary user data folder (the stored level).
+// and a temporary user data folder (the stored level), both in a folder of this kit's own.
 class GameSceneKit
 {
 public:
@@ -57,6 +58,7 @@ public:
     const std::filesystem::path& Root() const { return m_Root; }
 
 private:
+    engine_test::TempFolder m_Folder;
     std::filesystem::path m_Root;
     std::filesystem::path m_Data;
 };

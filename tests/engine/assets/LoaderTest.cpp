@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "TestScene.h"
 
 #include "engine/assets/AssetDatabase.h"
@@ -80,9 +81,6 @@ class LoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Root = std::filesystem::temp_directory_path() /
-                 ("pa-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_Root);
         std::filesystem::create_directories(m_Root / "scenes");
         std::filesystem::create_directories(m_Root / "templates");
         std::filesystem::create_directories(m_Root / "data");
@@ -94,7 +92,6 @@ protected:
     {
         engine::SceneManager::Unload();
         engine::AssetDatabase::SetRoot({});
-        std::filesystem::remove_all(m_Root);
     }
 
     void Write(const std::string& _Path, const std::string& _Text) const { std::ofstream(m_Root / _Path) << _Text; }
@@ -110,7 +107,8 @@ protected:
 
     std::string ScenePath() const { return (m_Root / "scenes/Level.json").string(); }
 
-    std::filesystem::path m_Root;
+    engine_test::TempFolder m_Folder{"pa-assets"};
+    std::filesystem::path m_Root = m_Folder.Path();
 };
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "TempFolder.h"
+
 #include "engine/core/LogCapture.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/UserData.h"
@@ -16,16 +18,7 @@ namespace
 class PrefsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("pa-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-        engine::UserData::SetFolder(m_Folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+    void SetUp() override { engine::UserData::SetFolder(m_Folder); }
 
     static std::string ReadFile(const std::filesystem::path& _Path)
     {
@@ -35,7 +28,8 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path m_Folder;
+    engine_test::TempFolder m_Temp{"pa-prefs"};
+    std::filesystem::path m_Folder = m_Temp.Path();
 };
 } // namespace
 

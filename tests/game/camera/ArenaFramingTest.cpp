@@ -1,14 +1,11 @@
-#include "GLTestContext.h"
+#include "ShippedGameFixture.h"
 
-#include "engine/assets/ObjectBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/UserData.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 namespace
@@ -79,32 +75,9 @@ ScreenRect Project(const engine::Camera& _Camera, const engine::Bounds& _Bounds)
 }
 
 // The shipped game scene with each shipped level, on the tall phone screens players hold upright.
-class ArenaFramingTest : public ::testing::Test
+class ArenaFramingTest : public game_test::ShippedGameFixture
 {
 protected:
-    void SetUp() override
-    {
-        engine_test::GLTestContext::Ensure();
-        m_Folder = std::filesystem::temp_directory_path() / "pa-arena-framing";
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-        engine::UserData::SetFolder(m_Folder);
-        engine::Prefs::Reload();
-        engine::Time::Reset();
-        engine::Time::SetFixedClock(true);
-        engine::SceneManager::SetBuildList({"Launch", "Game"});
-        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error)
-                                        { return engine::ObjectBuilder::LoadScene(_Scene, _Error); });
-    }
-    void TearDown() override
-    {
-        engine::SceneManager::Unload();
-        engine::RoutineScheduler::Clear();
-        engine::SceneManager::SetLoader({});
-        engine::Screen::SetSize(1080, 1920);
-        std::filesystem::remove_all(m_Folder);
-    }
-
     // The screen area between the HUD's top panel and the weapon buttons, inside the margins.
     static ScreenRect FreeArea(const glm::vec2& _Screen)
     {
@@ -134,8 +107,6 @@ protected:
         free.Add({_Screen.x - margin, screenRect("TopPanel").min.y - margin});
         return free;
     }
-
-    std::filesystem::path m_Folder;
 };
 } // namespace
 

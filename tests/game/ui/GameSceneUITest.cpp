@@ -1,16 +1,10 @@
-#include "GLTestContext.h"
+#include "ShippedGameFixture.h"
 
-#include "engine/assets/ObjectBuilder.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
-#include "engine/core/UserData.h"
 #include "engine/input/Input.h"
 #include "engine/input/UIHitTest.h"
-#include "engine/loop/MainLoop.h"
 #include "engine/ui/Text.h"
 #include "game/core/FSMManager.h"
 #include "game/ui/MainMenuView.h"
@@ -18,47 +12,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace
 {
 // The shipped game scene, loaded as the game loads it, on a phone-sized screen.
-class GameSceneUITest : public ::testing::Test
+class GameSceneUITest : public game_test::ShippedGameFixture
 {
 protected:
     void SetUp() override
     {
-        engine_test::GLTestContext::Ensure();
-        m_Folder = std::filesystem::temp_directory_path() / "pa-game-scene-ui";
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-        engine::UserData::SetFolder(m_Folder);
-        engine::Prefs::Reload();
+        ShippedGameFixture::SetUp();
         engine::Prefs::SetInt("Level", 7);
-        engine::Screen::SetSize(1080, 1920);
-        engine::Input::Reset();
-        engine::Time::Reset();
-        engine::Time::SetFixedClock(true);
-        engine::SceneManager::SetBuildList({"Launch", "Game"});
-        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error)
-                                        { return engine::ObjectBuilder::LoadScene(_Scene, _Error); });
     }
-    void TearDown() override
-    {
-        engine::SceneManager::Unload();
-        engine::RoutineScheduler::Clear();
-        engine::SceneManager::SetLoader({});
-        engine::Input::Reset();
-        std::filesystem::remove_all(m_Folder);
-    }
-    static void RunFrames(int _Count)
-    {
-        for (int i = 0; i < _Count; ++i)
-            engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
-    }
-
-    std::filesystem::path m_Folder;
 };
 } // namespace
 

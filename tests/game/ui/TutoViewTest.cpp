@@ -1,14 +1,9 @@
-#include "GLTestContext.h"
+#include "ShippedGameFixture.h"
 
-#include "engine/assets/ObjectBuilder.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
-#include "engine/core/Time.h"
-#include "engine/core/UserData.h"
 #include "engine/input/Input.h"
-#include "engine/loop/MainLoop.h"
 #include "game/core/FSMManager.h"
 #include "game/ui/ProgressionView.h"
 #include "game/ui/TutoView.h"
@@ -17,39 +12,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 using game::GamePhase;
 
 namespace
 {
 // The shipped game scene with its tutorial overlay, at a stored level.
-class TutoViewTest : public ::testing::Test
+class TutoViewTest : public game_test::ShippedGameFixture
 {
 protected:
     void SetUp() override
     {
-        engine_test::GLTestContext::Ensure();
-        m_Folder = std::filesystem::temp_directory_path() / "pa-tuto-view";
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-        engine::UserData::SetFolder(m_Folder);
-        engine::Prefs::Reload();
+        ShippedGameFixture::SetUp();
         engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::Time::Reset();
-        engine::Time::SetFixedClock(true);
-        engine::SceneManager::SetBuildList({"Launch", "Game"});
-        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error)
-                                        { return engine::ObjectBuilder::LoadScene(_Scene, _Error); });
-    }
-    void TearDown() override
-    {
-        engine::SceneManager::Unload();
-        engine::RoutineScheduler::Clear();
-        engine::SceneManager::SetLoader({});
-        engine::Input::Reset();
-        std::filesystem::remove_all(m_Folder);
     }
     game::TutoView* Load(int _Level)
     {
@@ -62,11 +36,6 @@ protected:
         EXPECT_EQ(views.size(), 1u);
         return views.empty() ? nullptr : views.front();
     }
-    static void RunFrames(int _Count)
-    {
-        for (int i = 0; i < _Count; ++i)
-            engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
-    }
     static void Announce(GamePhase _Phase) { game::FSMManager::Instance()->ChangePhase(_Phase); }
     // The grenade's gauge fills at the next frame, as if its whole interval had passed.
     static void MakeGrenadeReady()
@@ -78,8 +47,6 @@ protected:
     {
         return _Object && _Object->IsActiveInHierarchy();
     }
-
-    std::filesystem::path m_Folder;
 };
 } // namespace
 

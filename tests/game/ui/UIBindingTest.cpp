@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "TestScene.h"
 
 #include "engine/core/Prefs.h"
@@ -65,20 +66,12 @@ class UIBindingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("pa-uibinding-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
         engine::UserData::SetFolder(m_Folder);
         engine::Prefs::Reload();
         engine::Screen::SetSize(1080, 1920);
         engine::Input::Reset();
     }
-    void TearDown() override
-    {
-        engine::Input::Reset();
-        std::filesystem::remove_all(m_Folder);
-    }
+    void TearDown() override { engine::Input::Reset(); }
 
     // Loads the scene and runs frame 0, where the phase machine announces the main menu.
     void Load(engine_test::TestScene& _Scene)
@@ -114,7 +107,8 @@ protected:
         _Scene.RunFrames(1);
     }
 
-    std::filesystem::path m_Folder;
+    engine_test::TempFolder m_Temp{"pa-uibinding"};
+    std::filesystem::path m_Folder = m_Temp.Path();
 };
 } // namespace
 

@@ -1,14 +1,11 @@
-#include "GLTestContext.h"
+#include "ShippedGameFixture.h"
 
-#include "engine/assets/ObjectBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/UserData.h"
 #include "engine/input/Input.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/physics/Physics.h"
@@ -26,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -56,33 +52,13 @@ struct ScreenBox
 };
 
 // The shipped game scene in play, with the pointer held over the arena.
-class PlayerShotSizeTest : public ::testing::Test
+class PlayerShotSizeTest : public game_test::ShippedGameFixture
 {
 protected:
     void SetUp() override
     {
-        engine_test::GLTestContext::Ensure();
-        m_Folder = std::filesystem::temp_directory_path() / "pa-player-shot-size";
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-        engine::UserData::SetFolder(m_Folder);
-        engine::Prefs::Reload();
+        ShippedGameFixture::SetUp();
         engine::Prefs::SetInt("Level", 1);
-        engine::Input::Reset();
-        engine::Time::Reset();
-        engine::Time::SetFixedClock(true);
-        engine::SceneManager::SetBuildList({"Launch", "Game"});
-        engine::SceneManager::SetLoader([](engine::Scene& _Scene, std::string& _Error)
-                                        { return engine::ObjectBuilder::LoadScene(_Scene, _Error); });
-    }
-    void TearDown() override
-    {
-        engine::SceneManager::Unload();
-        engine::RoutineScheduler::Clear();
-        engine::SceneManager::SetLoader({});
-        engine::Input::Reset();
-        engine::Screen::SetSize(1080, 1920);
-        std::filesystem::remove_all(m_Folder);
     }
 
     static std::vector<ScreenBox> Buttons(const glm::vec2& _Screen)
@@ -132,8 +108,6 @@ protected:
         }
         return boxes;
     }
-
-    std::filesystem::path m_Folder;
 };
 } // namespace
 
