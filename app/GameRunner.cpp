@@ -11,6 +11,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
 #include "engine/input/Input.h"
@@ -89,6 +90,8 @@ bool GameRunner::SetUpEngine(std::string& _Error)
 
 int GameRunner::Run()
 {
+    // Before anything slow, so that a run asked to end at any moment still ends with its report.
+    engine::Input::CatchTerminationSignals();
     std::string error;
     if (!SetUpEngine(error))
         return Fail(error);
@@ -156,8 +159,11 @@ int GameRunner::Run()
             bot->AfterFrame();
         const bool last = (m_Options.frames && frame + 1 == *m_Options.frames) || engine::Input::IsQuitRequested() ||
                           (bot && bot->IsDone());
-        if (last && !m_Options.screenshot.empty() &&
-            !Screenshot::Write(m_Options.screenshot, window.GetDrawableWidth(), window.GetDrawableHeight(), error))
+        // A window the window system took away has nothing to read back.
+        if (last && !m_Options.screenshot.empty() && engine::Screen::IsLost())
+            engine::Log::Warning("no screenshot: the window is gone");
+        else if (last && !m_Options.screenshot.empty() &&
+                 !Screenshot::Write(m_Options.screenshot, window.GetDrawableWidth(), window.GetDrawableHeight(), error))
         {
             engine::MainLoop::Shutdown();
             return Fail(error);

@@ -1,5 +1,7 @@
 #include "app/Window.h"
 
+#include "app/X11Guard.h"
+
 #include "engine/core/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/GLContext.h"
@@ -77,6 +79,7 @@ bool Window::Open(const Settings& _Settings, std::string& _Error)
     }
     if (!engine::GLContext::Create(m_Window, _Error))
         return false;
+    X11Guard::Watch(m_Window);
     // Frames are paced by the main loop to the target frame rate, not by the display.
     SDL_GL_SetSwapInterval(0);
     m_DrawableWidth = _Settings.width;
@@ -97,10 +100,19 @@ void Window::BeginFrame()
     engine::Screen::SetSize(m_DrawableWidth, m_DrawableHeight);
 }
 
-void Window::Present() { SDL_GL_SwapWindow(m_Window); }
+void Window::Present()
+{
+    if (!engine::Screen::IsLost())
+        SDL_GL_SwapWindow(m_Window);
+}
 
 void Window::Close()
 {
+    // Mesa frees memory it does not own when a context is destroyed after its window was, and
+    // SDL would ask a dead X connection to close the window: the process ends soon after, and
+    // the system reclaims both.
+    if (engine::Screen::IsLost())
+        return;
     engine::GLContext::Destroy();
     if (m_Window)
         SDL_DestroyWindow(m_Window);

@@ -9,6 +9,7 @@ packages=(
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libx11-dev xvfb
 )
 
 missing=()

@@ -6,6 +6,11 @@ namespace engine
 class Screen
 {
 public:
+    // The window system took the surface away (another client destroyed the window): nothing
+    // may be drawn to it any more, or the GL driver crashes.
+    static bool IsLost() { return s_Lost; }
+    static void SetLost(bool _Lost) { s_Lost = _Lost; }
+
     static int GetWidth() { return s_Width; }
     static int GetHeight() { return s_Height; }
     static void SetSize(int _Width, int _Height)
@@ -17,5 +22,6 @@ public:
 private:
     static inline int s_Width = 1080;
     static inline int s_Height = 1920;
+    static inline bool s_Lost = false;
 };
 } // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 
 #include <SDL.h>
+
+#include <string>
 
 namespace engine
 {
@@ -48,6 +51,8 @@ void Input::Reset()
     s_Position = glm::vec2(0.0f);
     s_Down = s_Held = s_Up = false;
     s_QuitRequested = false;
+    s_Signal = 0;
+    s_BackPending = s_BackDown = s_BackUsed = false;
     s_InBackground = false;
     s_FingerActive = false;
 }
@@ -61,14 +66,42 @@ void Input::ReleasePointer()
     s_Held = false;
 }
 
+void Input::OnTerminationSignal(int _Signal)
+{
+    s_Signal = _Signal;
+}
+
+void Input::CatchTerminationSignals()
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        struct sigaction previous = {};
+        if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = OnTerminationSignal;
+        // A second signal ends a run that is stuck at once.
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 void Input::BeginFrame()
 {
+    if (const int signal = s_Signal; signal != 0 && !s_QuitRequested)
+    {
+        Log::Info(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " received; the run ends");
+        s_QuitRequested = true;
+    }
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
     {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             ReadSdlEvent(event);
     }
+    s_BackDown = s_BackPending;
+    s_BackPending = s_BackUsed = false;
     ApplyQueue();
 }
 
@@ -78,6 +111,11 @@ void Input::ReadSdlEvent(const SDL_Event& _Event)
     {
     case SDL_QUIT:
         s_QuitRequested = true;
+        break;
+    case SDL_KEYDOWN:
+        // Held keys repeat; one press goes back one screen.
+        if (!_Event.key.repeat && (_Event.key.keysym.sym == SDLK_ESCAPE || _Event.key.keysym.sym == SDLK_AC_BACK))
+            s_BackPending = true;
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         s_InBackground = true;
@@ -91,6 +129,10 @@ void Input::ReadSdlEvent(const SDL_Event& _Event)
             s_InBackground = true;
         else if (_Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || _Event.window.event == SDL_WINDOWEVENT_RESTORED)
             s_InBackground = false;
+        // The close button or the window manager's close: SDL sends SDL_QUIT after it only for
+        // the last window and only unless told not to, so the close itself ends the run.
+        else if (_Event.window.event == SDL_WINDOWEVENT_CLOSE)
+            s_QuitRequested = true;
         else if (_Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             int w = 0, h = 0;

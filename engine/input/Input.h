@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <csignal>
 #include <deque>
 
 union SDL_Event;
@@ -36,6 +37,16 @@ public:
     // The window was closed (or the system asked the game to end).
     static bool IsQuitRequested() { return s_QuitRequested; }
     static void RequestQuit() { s_QuitRequested = true; }
+    // From now on SIGTERM and SIGINT (the system or a terminal asking the game to end) become a
+    // quit request at the next input step, whenever they come; a signal the parent process
+    // ignores stays ignored, as nohup expects; a second one ends the process at once.
+    static void CatchTerminationSignals();
+
+    // The Back key of a phone, or Escape on a desktop, went down this frame. A screen that goes
+    // back on it takes it with UseBack; one nobody took ends the app (see MainLoop::RunFrame).
+    static bool GetBackDown() { return s_BackDown; }
+    static void UseBack() { s_BackUsed = true; }
+    static bool IsBackUnused() { return s_BackDown && !s_BackUsed; }
 
     // The one way tests and the autoplay bot drive the pointer: the events join SDL's, in order,
     // and take effect at the next BeginFrame.
@@ -43,6 +54,8 @@ public:
     static void InjectPointerDown(const glm::vec2& _Position) { InjectPointer({PointerEventType::DOWN, _Position}); }
     static void InjectPointerMove(const glm::vec2& _Position) { InjectPointer({PointerEventType::MOVE, _Position}); }
     static void InjectPointerUp(const glm::vec2& _Position) { InjectPointer({PointerEventType::UP, _Position}); }
+    // A press of Back, seen at the next BeginFrame.
+    static void InjectBack() { s_BackPending = true; }
 
     // Back to no pointer, no pending event, no quit request (tests).
     static void Reset();
@@ -50,6 +63,7 @@ public:
 private:
     static void ReadSdlEvent(const SDL_Event& _Event);
     static void ApplyQueue();
+    static void OnTerminationSignal(int _Signal);
 
     static inline std::deque<PointerEvent> s_Queue;
     static inline glm::vec2 s_Position{0.0f};
@@ -57,6 +71,10 @@ private:
     static inline bool s_Held = false;
     static inline bool s_Up = false;
     static inline bool s_QuitRequested = false;
+    static inline volatile std::sig_atomic_t s_Signal = 0;
+    static inline bool s_BackPending = false;
+    static inline bool s_BackDown = false;
+    static inline bool s_BackUsed = false;
     static inline bool s_InBackground = false;
     // The finger that is the primary pointer, while one is down.
     static inline long long s_FingerId = 0;

@@ -47,6 +47,11 @@ void MainLoop::RunFrame(float _RealSeconds)
         // 5. LateUpdate: followers (camera, labels) after everything moved.
         if (scene)
             scene->RunLateUpdate();
+
+        // A Back press no screen went back on leaves the app, as Back does on a phone's first
+        // screen; the run then ends as after a window close.
+        if (Input::IsBackUnused())
+            Input::RequestQuit();
     }
 
     // 6. Render: cameras, then the user-interface canvas, then overlay labels.

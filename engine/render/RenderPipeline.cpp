@@ -1,5 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
+#include "engine/core/Screen.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/FrameProfiler.h"
 #include "engine/render/GLContext.h"
@@ -59,7 +61,7 @@ bool RenderPipeline::HasPass(const std::string& _Name)
 
 void RenderPipeline::RenderFrame()
 {
-    if (!GLContext::IsCurrent())
+    if (!GLContext::IsCurrent() || Screen::IsLost())
         return;
     // A copy: a pass may add or remove passes.
     const std::vector<Pass> passes = Passes();

@@ -2,8 +2,10 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "game/core/FSMManager.h"
 #include "game/core/SaveManager.h"
+#include "game/ui/EndScreen.h"
 #include "game/ui/FailureView.h"
 #include "game/ui/MainMenuView.h"
 #include "game/ui/ProgressionView.h"
@@ -17,6 +19,18 @@ void UIBinding::Awake()
 {
     m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen(
         [this](GamePhase _OldPhase, GamePhase _NewPhase) { OnGamePhaseChanged(_OldPhase, _NewPhase); });
+}
+
+void UIBinding::Update()
+{
+    if (!engine::Input::GetBackDown())
+        return;
+    const FSMManager* fsm = FSMManager::Instance();
+    if (!fsm || fsm->CurrentPhase() == GamePhase::MAIN_MENU)
+        return;
+    // The scene built again opens on the main menu of the stored level, as after an end screen.
+    engine::Input::UseBack();
+    ContinueToNextGame();
 }
 
 void UIBinding::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)

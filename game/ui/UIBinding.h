@@ -7,10 +7,13 @@
 namespace game
 {
 // Decides which view fades in and which fades out on each phase change, hiding before showing.
+// The Back key (Escape on a desktop) leaves play or an end screen for the main menu; on the main
+// menu it is left to end the app.
 class UIBinding : public engine::Component
 {
 public:
     void Awake() override;
+    void Update() override;
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);

@@ -58,7 +58,7 @@ TempDir::~TempDir()
 
 GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem::path& _WorkDir,
                    const std::map<std::string, std::optional<std::string>>& _Env,
-                   std::optional<std::chrono::milliseconds> _TerminateAfter)
+                   std::optional<std::chrono::milliseconds> _TerminateAfter, int _Signal)
 {
     GameResult result;
     const char* buildDir = std::getenv("PA_BUILD_DIR");
@@ -129,7 +129,7 @@ GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem:
         if (_TerminateAfter && !terminated && std::chrono::steady_clock::now() > started + *_TerminateAfter)
         {
             terminated = true;
-            ::kill(pid, SIGTERM);
+            ::kill(pid, _Signal);
         }
         if (std::chrono::steady_clock::now() > deadline)
         {

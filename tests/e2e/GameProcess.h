@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,11 +28,11 @@ struct GameResult
 // Runs build/paint-arena (found through PA_BUILD_DIR) in _WorkDir with _Args. _Env changes the
 // inherited environment: a value sets the variable, none removes it. HOME and XDG_DATA_HOME point
 // into _WorkDir unless _Env says otherwise, so no run touches the real user data folder.
-// With _TerminateAfter, the game is sent SIGTERM once that time has passed, as a system asking
-// it to end would.
+// With _TerminateAfter, the game is sent _Signal once that time has passed, as a system (SIGTERM)
+// or a terminal (SIGINT) asking it to end would.
 GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem::path& _WorkDir,
                    const std::map<std::string, std::optional<std::string>>& _Env = {},
-                   std::optional<std::chrono::milliseconds> _TerminateAfter = std::nullopt);
+                   std::optional<std::chrono::milliseconds> _TerminateAfter = std::nullopt, int _Signal = SIGTERM);
 
 // A fresh folder under /tmp, removed when the object dies.
 class TempDir

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 using engine::Input;
@@ -170,5 +171,53 @@ TEST_F(SdlInputTest, QuitAndResizeAreKept)
     EXPECT_EQ(w, 320);
     Input::BeginFrame();
     EXPECT_TRUE(Input::IsQuitRequested()) << "the request stays until the game ends";
+}
+} // namespace
+
+namespace
+{
+TEST_F(SdlInputTest, WindowCloseEndsTheRunAndEscapeOrBackIsOnePressForOneFrame)
+{
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(m_Window);
+    SDL_PushEvent(&close);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::IsQuitRequested());
+    Input::Reset();
+
+    for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK})
+    {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = key;
+        SDL_PushEvent(&press);
+        press.key.repeat = 1; // held down: not a second press
+        SDL_PushEvent(&press);
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::GetBackDown()) << key;
+        EXPECT_TRUE(Input::IsBackUnused());
+        Input::UseBack();
+        EXPECT_FALSE(Input::IsBackUnused());
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::GetBackDown()) << key;
+        EXPECT_FALSE(Input::IsQuitRequested()) << "the main loop decides what an unused Back does";
+    }
+}
+
+TEST(InputSignalTest, TerminationSignalsBecomeAQuitRequestAtTheNextInputStep)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        Input::Reset();
+        Input::CatchTerminationSignals();
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_FALSE(Input::IsQuitRequested()) << "nothing happens inside the signal handler";
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::IsQuitRequested()) << signal;
+        std::signal(signal, SIG_DFL);
+    }
+    Input::Reset();
 }
 } // namespace

@@ -203,3 +203,32 @@ TEST_F(UIBindingTest, ContinueButtonsReloadTheGameScene)
         EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), GamePhase::MAIN_MENU);
     }
 }
+
+TEST_F(UIBindingTest, BackLeavesPlayOrAnEndScreenForTheMenuAndEndsTheAppFromTheMenu)
+{
+    for (const GamePhase phase : {GamePhase::GAME, GamePhase::SUCCESS, GamePhase::FAILURE})
+    {
+        engine_test::TestScene scene(GameScene());
+        Load(scene);
+        engine::SceneManager::SetBuildList({"Test", "Game"});
+        game::FSMManager::Instance()->ChangePhase(GamePhase::GAME);
+        if (phase != GamePhase::GAME)
+            game::FSMManager::Instance()->ChangePhase(phase);
+        scene.RunFrames(5);
+        engine::Input::InjectBack();
+        scene.RunFrames(1);
+        EXPECT_FALSE(engine::Input::IsQuitRequested()) << game::GamePhaseName(phase);
+        ASSERT_NE(engine::SceneManager::GetActiveScene(), nullptr);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene()->GetName(), "Game");
+        scene.RunFrames(1);
+        EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), GamePhase::MAIN_MENU);
+        EXPECT_EQ(Visible(), std::vector<std::string>{"Menu"});
+
+        // On the menu nothing takes it: the app ends.
+        engine::Input::InjectBack();
+        scene.RunFrames(1);
+        EXPECT_TRUE(engine::Input::IsQuitRequested()) << game::GamePhaseName(phase);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene()->GetName(), "Game");
+        engine::Input::Reset();
+    }
+}
