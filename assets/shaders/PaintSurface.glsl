@@ -10,7 +10,12 @@
 // the normal (from screen-space derivatives of that height and of the position: no extra texture
 // reads) and catch the light on one side and shade on the other; and it carries a glossy
 // highlight of its own, whatever the surface's _Glossiness.
+//
+// The surface's texture look-up and its own highlight are variants, paid only by materials that
+// set them (see Standard.glsl).
 #shader Velvik/PaintSurface
+#variant MAIN_TEX _MainTex
+#variant GLOSS _Glossiness
 
 #common
 uniform vec4 _LightDirection;
@@ -101,13 +106,6 @@ float PixelStep(float _Edge, float _Value)
     return clamp((_Value - _Edge) / width + 0.5, 0.0, 1.0);
 }
 
-// The highlight of a surface of the given glossiness (0 matte .. 1 sharp).
-float Highlight(vec3 _Normal, vec3 _Halfway, float _Glossiness)
-{
-    float power = exp2(10.0 * _Glossiness + 1.0);
-    return pow(max(dot(_Normal, _Halfway), 0.0), power) * _Glossiness * _LightDirection.w;
-}
-
 // The normal tilted by a height field over the surface (world units), from how the height and
 // the position change between neighbouring pixels.
 vec3 Bumped(vec3 _Normal, float _Height)
@@ -123,28 +121,33 @@ vec3 Bumped(vec3 _Normal, float _Height)
     return length2 > 1e-20 ? bumped * inversesqrt(length2) : _Normal;
 }
 
-vec4 SplatColor(int _Channel)
-{
-    return _Channel == 0 ? _SplatColor1 : _Channel == 1 ? _SplatColor2 : _Channel == 2 ? _SplatColor3 : _SplatColor4;
-}
-
 void main()
 {
     vec3 normal = normalize(v_Normal);
+#ifdef MAIN_TEX
     vec4 albedo = _Color * texture(_MainTex, v_UV) * v_Color;
+#else
+    vec4 albedo = _Color * v_Color;
+#endif
 
+    // The strongest and the second strongest channel, from the pairs (r, g) and (b, a), without
+    // indexing by channel (which costs a select per channel per use).
     vec4 paint = texture(_SplatTex, v_UV2);
-    int first = 0;
-    int second = 1;
-    if (paint[1] > paint[0]) { first = 1; second = 0; }
-    for (int c = 2; c < 4; ++c)
-    {
-        if (paint[c] > paint[first]) { second = first; first = c; }
-        else if (paint[c] > paint[second]) { second = c; }
-    }
-    float lead = PixelStep(0.0, paint[first] - paint[second]) * 0.5 + 0.5;
-    vec3 splat = mix(SplatColor(second).rgb, SplatColor(first).rgb, lead);
-    float total = min(paint.r + paint.g + paint.b + paint.a, 1.0);
+    vec2 high = max(paint.xz, paint.yw);
+    vec2 low = min(paint.xz, paint.yw);
+    float first = max(high.x, high.y);
+    float second = max(max(low.x, low.y), min(high.x, high.y));
+    // One-hot weights of the two: the lowest channel wins a tie, and the second is the strongest
+    // of the others.
+    vec4 isFirst = step(vec4(first), paint);
+    isFirst.yzw *= 1.0 - vec3(isFirst.x, max(isFirst.x, isFirst.y), max(max(isFirst.x, isFirst.y), isFirst.z));
+    vec4 others = paint - isFirst * 2.0;
+    vec4 isSecond = step(vec4(second), others);
+    isSecond.yzw *= 1.0 - vec3(isSecond.x, max(isSecond.x, isSecond.y), max(max(isSecond.x, isSecond.y), isSecond.z));
+    mat4 colors = mat4(_SplatColor1, _SplatColor2, _SplatColor3, _SplatColor4);
+    float lead = PixelStep(0.0, first - second) * 0.5 + 0.5;
+    vec3 splat = mix((colors * isSecond).rgb, (colors * isFirst).rgb, lead);
+    float total = min(dot(paint, vec4(1.0)), 1.0);
     float cover = PixelStep(0.5, total);
     albedo.rgb = mix(albedo.rgb, splat, cover);
 
@@ -157,14 +160,25 @@ void main()
     float shadow = 1.0;
 #endif
     vec3 color = albedo.rgb * Lighting(shaded, shadow);
-    // One highlight, of the surface or of the paint over it.
-    float glossiness = mix(_Glossiness, c_PaintGlossiness, cover);
-    if (glossiness > 0.0)
-    {
-        vec3 toCamera = normalize(_WorldSpaceCameraPos.xyz - v_WorldPosition);
-        vec3 halfway = normalize(toCamera + _LightDirection.xyz);
-        color += _LightColor.rgb * Highlight(shaded, halfway, glossiness) * shadow;
-    }
+    // One highlight, of the paint where it covers, of the surface elsewhere.
+    vec3 toCamera = normalize(_WorldSpaceCameraPos.xyz - v_WorldPosition);
+    vec3 halfway = normalize(toCamera + _LightDirection.xyz);
+    float facing = max(dot(shaded, halfway), 0.0);
+    // The paint's power, 2^(10 * 0.7 + 1) = 256, by eight squarings: cheaper than pow.
+    float paintHighlight = facing * facing;
+    paintHighlight *= paintHighlight;
+    paintHighlight *= paintHighlight;
+    paintHighlight *= paintHighlight;
+    paintHighlight *= paintHighlight;
+    paintHighlight *= paintHighlight;
+    paintHighlight *= paintHighlight;
+    paintHighlight *= paintHighlight;
+    float highlight = paintHighlight * c_PaintGlossiness * cover;
+#ifdef GLOSS
+    float glossiness = max(_Glossiness, 0.0);
+    highlight += pow(facing, exp2(10.0 * glossiness + 1.0)) * glossiness * (1.0 - cover);
+#endif
+    color += _LightColor.rgb * highlight * _LightDirection.w * shadow;
     o_Color = vec4(color, albedo.a);
 }
 

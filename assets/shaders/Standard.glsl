@@ -19,8 +19,11 @@
 //
 // Material properties: _Color (base colour, files default it to white), _MainTex (base
 // texture over uv, white when unset), _Glossiness (0 matte .. 1 sharp highlight). Vertex
-// colours multiply the base colour.
+// colours multiply the base colour. The texture look-up and the highlight are variants, paid
+// only by materials that set them.
 #shader Standard
+#variant MAIN_TEX _MainTex
+#variant GLOSS _Glossiness
 
 #common
 uniform vec4 _LightDirection;
@@ -97,21 +100,27 @@ vec3 Lighting(vec3 _Normal, float _Shadow)
 void main()
 {
     vec3 normal = normalize(v_Normal);
+#ifdef MAIN_TEX
     vec4 albedo = _Color * texture(_MainTex, v_UV) * v_Color;
+#else
+    vec4 albedo = _Color * v_Color;
+#endif
 #ifdef SHADOWS
     float shadow = SunShadow(v_ShadowCoord);
 #else
     float shadow = 1.0;
 #endif
     vec3 color = albedo.rgb * Lighting(normal, shadow);
-    if (_Glossiness > 0.0)
+#ifdef GLOSS
     {
         vec3 toCamera = normalize(_WorldSpaceCameraPos.xyz - v_WorldPosition);
         vec3 halfway = normalize(toCamera + _LightDirection.xyz);
-        float power = exp2(10.0 * _Glossiness + 1.0);
-        float highlight = pow(max(dot(normal, halfway), 0.0), power) * _Glossiness * _LightDirection.w * shadow;
+        float glossiness = max(_Glossiness, 0.0);
+        float power = exp2(10.0 * glossiness + 1.0);
+        float highlight = pow(max(dot(normal, halfway), 0.0), power) * glossiness * _LightDirection.w * shadow;
         color += _LightColor.rgb * highlight;
     }
+#endif
     o_Color = vec4(color, albedo.a);
 }
 

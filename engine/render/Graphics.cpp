@@ -59,9 +59,10 @@ void Graphics::DrawMesh(const Mesh& _Mesh, const glm::mat4& _ObjectToWorld, cons
                         int _Pass, const glm::mat4& _View, const glm::mat4& _Projection,
                         const MaterialPropertyBlock* _Overrides)
 {
-    if (!_Material.SetPass(_Pass, _Overrides))
+    const Shader::Pass* bound = _Material.SetPass(_Pass, _Overrides);
+    if (!bound)
         return;
-    const Shader::Pass& pass = *_Material.GetShader()->GetPass(_Pass);
+    const Shader::Pass& pass = *bound;
     auto set = [](GLint _Location, const glm::mat4& _Matrix) {
         if (_Location >= 0)
             glUniformMatrix4fv(_Location, 1, GL_FALSE, glm::value_ptr(_Matrix));

@@ -102,6 +102,26 @@ void ApplyValue(const Shader::Uniform& _Uniform, const Value* _Value)
     }
 }
 
+// A value that switches a variant on: a texture, or anything not zero.
+bool IsSet(const Value& _Value)
+{
+    return std::visit(
+        [](const auto& _V)
+        {
+            using T = std::decay_t<decltype(_V)>;
+            if constexpr (std::is_same_v<T, std::shared_ptr<const Texture>>)
+                return _V != nullptr;
+            else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, int>)
+                return _V != 0;
+            else if constexpr (std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::mat4>)
+                return _V != T(0.0f);
+            else
+                return std::any_of(_V.begin(), _V.end(),
+                                   [](const auto& _E) { return _E != std::decay_t<decltype(_E)>(0.0f); });
+        },
+        _Value);
+}
+
 void BindTexture(const Shader::Uniform& _Uniform, const Value* _Value)
 {
     const Texture* texture = nullptr;
@@ -126,9 +146,29 @@ Material::Material(const std::string& _ShaderName) : Material(Shader::Find(_Shad
 
 int Material::GetPassCount() const { return m_Shader ? m_Shader->GetPassCount() : 0; }
 
-bool Material::SetPass(int _Pass, const MaterialPropertyBlock* _Overrides) const
+unsigned Material::GetVariants(const MaterialPropertyBlock* _Overrides) const
 {
-    const Shader::Pass* pass = m_Shader ? m_Shader->GetPass(_Pass) : nullptr;
+    if (!m_Shader)
+        return 0;
+    unsigned bits = 0;
+    const std::vector<Shader::Variant>& variants = m_Shader->GetVariants();
+    for (size_t v = 0; v < variants.size(); ++v)
+    {
+        const std::string& name = variants[v].property;
+        const Value* value = _Overrides ? _Overrides->Find(name) : nullptr;
+        if (!value)
+            value = m_Properties.Find(name);
+        if (!value)
+            value = Shader::Globals().Find(name);
+        if (value && IsSet(*value))
+            bits |= 1u << v;
+    }
+    return bits;
+}
+
+const Shader::Pass* Material::SetPass(int _Pass, const MaterialPropertyBlock* _Overrides) const
+{
+    const Shader::Pass* pass = m_Shader ? m_Shader->GetPass(_Pass, GetVariants(_Overrides)) : nullptr;
     if (!pass)
     {
         static std::set<std::pair<const Shader*, int>> s_Reported;
@@ -140,7 +180,7 @@ bool Material::SetPass(int _Pass, const MaterialPropertyBlock* _Overrides) const
                 Log::Error("Shader " + m_Shader->GetName() + " has no pass " + std::to_string(_Pass) +
                            "; its draws are skipped");
         }
-        return false;
+        return nullptr;
     }
     glUseProgram(pass->program);
     pass->state.Apply();
@@ -158,6 +198,6 @@ bool Material::SetPass(int _Pass, const MaterialPropertyBlock* _Overrides) const
             ApplyValue(uniform, value);
     }
     glActiveTexture(GL_TEXTURE0);
-    return true;
+    return pass;
 }
 } // namespace engine

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Shader.h"
 
 #include <memory>
 #include <string>
 
 namespace engine
 {
-class Shader;
-
 // A shader with its own property values. Copying gives an independent instance sharing the
 // shader: the per-object materials of renderers are copies of a shared one.
 class Material
@@ -63,8 +62,12 @@ public:
     // uniform takes its value from _Overrides, then this material, then the shader globals;
     // with none it is zero (a texture: opaque white), so no value leaks from the last user of
     // the program. Properties the pass does not declare are ignored. False, logged once, when
-    // there is no shader or the pass is missing or broken: the caller skips the draw.
-    bool SetPass(int _Pass, const MaterialPropertyBlock* _Overrides = nullptr) const;
+    // there is no shader or the pass is missing or broken: the caller skips the draw. The form of
+    // the pass follows the shader's variants (see Shader.h) on the same lookup of properties;
+    // the result is the form bound.
+    const Shader::Pass* SetPass(int _Pass, const MaterialPropertyBlock* _Overrides = nullptr) const;
+    // The variant bits a draw with these overrides uses.
+    unsigned GetVariants(const MaterialPropertyBlock* _Overrides = nullptr) const;
 
 private:
     std::shared_ptr<Shader> m_Shader;

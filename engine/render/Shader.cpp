@@ -170,8 +170,8 @@ bool IsSampler(GLenum _Type)
 }
 
 // Compiles and links one pass; false after logging one line naming file and pass.
-bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, const Section& _Common,
-               const PassSource& _Source, Shader::Pass& _Pass)
+bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, const std::string& _Defines,
+               const Section& _Common, const PassSource& _Source, Shader::Pass& _Pass)
 {
     static const char* c_Header = "#version 300 es\n";
     static const char* c_Precision =
@@ -183,12 +183,15 @@ bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, c
         text = c_Header;
         text += s == 0 ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
         text += c_Precision;
+        text += _Defines;
         AppendSection(text, _Common);
         AppendSection(text, _Source.common);
         AppendSection(text, s == 0 ? _Source.vertex : _Source.fragment);
     }
 
-    const std::string where = "shader " + _Path + " (" + _Name + ") pass " + std::to_string(_Index);
+    std::string where = "shader " + _Path + " (" + _Name + ") pass " + std::to_string(_Index);
+    if (!_Defines.empty())
+        where += " with " + OneLine(_Defines);
     std::string log;
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, stages[0], log);
     if (!vertex)
@@ -279,24 +282,28 @@ const Shader::Uniform* Shader::Pass::FindUniform(const std::string& _Name) const
 
 Shader::~Shader()
 {
-    for (const auto& pass : m_Passes)
-        if (pass && pass->program)
-            glDeleteProgram(pass->program);
+    for (const auto& forms : m_Passes)
+        for (const auto& pass : forms)
+            if (pass && pass->program)
+                glDeleteProgram(pass->program);
 }
 
 std::shared_ptr<Shader> Shader::Find(const std::string& _Name) { return ShaderLibrary::Find(_Name); }
 
-const Shader::Pass* Shader::GetPass(int _Index) const
+const Shader::Pass* Shader::GetPass(int _Index, unsigned _Variants) const
 {
-    if (_Index < 0 || _Index >= GetPassCount() || !m_Passes[static_cast<size_t>(_Index)])
+    if (!HasPass(_Index))
         return nullptr;
-    const Pass* pass = m_Passes[static_cast<size_t>(_Index)].get();
-    return pass->program ? pass : nullptr;
+    const auto& forms = m_Passes[static_cast<size_t>(_Index)];
+    if (_Variants >= forms.size())
+        return nullptr;
+    const Pass* pass = forms[_Variants].get();
+    return pass && pass->program ? pass : nullptr;
 }
 
 bool Shader::HasPass(int _Index) const
 {
-    return _Index >= 0 && _Index < GetPassCount() && m_Passes[static_cast<size_t>(_Index)] != nullptr;
+    return _Index >= 0 && _Index < GetPassCount() && !m_Passes[static_cast<size_t>(_Index)].empty();
 }
 
 MaterialPropertyBlock& Shader::Globals()
@@ -311,6 +318,7 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
     RenderState defaultState;
     PassSource shared; // sections before the first #pass
     std::map<int, PassSource> passes;
+    std::vector<Variant> variants;
     PassSource* current = &shared;
     Section* section = nullptr;
     int lineNumber = 0;
@@ -354,6 +362,18 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
                 name.pop_back();
             if (name.empty())
                 return fail("#shader needs a name");
+        }
+        else if (directive == "variant")
+        {
+            Variant variant;
+            std::string extra;
+            if (!passes.empty())
+                return fail("#variant must come before the first #pass");
+            if (!(args >> variant.define >> variant.property) || (args >> extra))
+                return fail("#variant needs a name and a property");
+            if (variants.size() >= static_cast<size_t>(c_MaxVariants))
+                return fail("at most " + std::to_string(c_MaxVariants) + " #variant lines");
+            variants.push_back(std::move(variant));
         }
         else if (directive == "pass")
         {
@@ -404,7 +424,9 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
     std::shared_ptr<Shader> shader(new Shader());
     shader->m_Name = name;
     shader->m_Path = _DisplayPath;
+    shader->m_Variants = variants;
     shader->m_Passes.resize(static_cast<size_t>(passes.rbegin()->first + 1));
+    const unsigned forms = 1u << variants.size();
     for (auto& [index, source] : passes)
     {
         if (!source.vertex.present)
@@ -417,10 +439,18 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
                        " has no #vertex or no #fragment section");
             return nullptr;
         }
-        auto pass = std::make_unique<Pass>();
-        if (!BuildPass(_DisplayPath, name, index, shared.common, source, *pass))
-            shader->m_Valid = false;
-        shader->m_Passes[static_cast<size_t>(index)] = std::move(pass);
+        auto& built = shader->m_Passes[static_cast<size_t>(index)];
+        for (unsigned form = 0; form < forms; ++form)
+        {
+            std::string defines;
+            for (size_t v = 0; v < variants.size(); ++v)
+                if (form & (1u << v))
+                    defines += "#define " + variants[v].define + " 1\n";
+            auto pass = std::make_unique<Pass>();
+            if (!BuildPass(_DisplayPath, name, index, defines, shared.common, source, *pass))
+                shader->m_Valid = false;
+            built.push_back(std::move(pass));
+        }
     }
     return shader;
 }

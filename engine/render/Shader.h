@@ -25,6 +25,12 @@ namespace engine
 //                                   oneminussrcalpha dstcolor oneminusdstcolor dstalpha
 //                                   oneminusdstalpha
 //   #common / #vertex / #fragment   this pass's own code
+//   #variant NAME _Property         before the first #pass (at most four): every pass is also
+//                                   built with NAME defined, and a draw uses that form when
+//                                   _Property is set (a texture, or a value not zero) on the
+//                                   draw's overrides, its material or the globals. llvmpipe
+//                                   and phone GPUs pay for both sides of an `if`, so optional
+//                                   work that costs per pixel goes in a variant.
 //
 // Each stage gets "#version 300 es", highp precision and VERTEX or FRAGMENT defined, then the
 // sections with #line so compiler messages carry the file's line numbers. Vertex inputs use
@@ -45,6 +51,13 @@ public:
         GLint size = 1;
         int textureUnit = -1;
     };
+    struct Variant
+    {
+        std::string define;
+        std::string property;
+    };
+    static constexpr int c_MaxVariants = 4;
+
     struct Pass
     {
         GLuint program = 0;
@@ -73,8 +86,10 @@ public:
     const std::string& GetPath() const { return m_Path; }
     // One more than the highest pass number.
     int GetPassCount() const { return static_cast<int>(m_Passes.size()); }
-    // Null for a pass the file does not define or that failed to build.
-    const Pass* GetPass(int _Index) const;
+    // Null for a pass the file does not define or that failed to build. _Variants: bit i set
+    // for the form with variant i defined.
+    const Pass* GetPass(int _Index, unsigned _Variants = 0) const;
+    const std::vector<Variant>& GetVariants() const { return m_Variants; }
     bool HasPass(int _Index) const;
     // Every defined pass built.
     bool IsValid() const { return m_Valid; }
@@ -96,7 +111,9 @@ private:
 
     std::string m_Name;
     std::string m_Path;
-    std::vector<std::unique_ptr<Pass>> m_Passes;
+    // Per pass number, its forms by variant bits; empty for numbers the file does not define.
+    std::vector<std::vector<std::unique_ptr<Pass>>> m_Passes;
+    std::vector<Variant> m_Variants;
     bool m_Valid = true;
 };
 } // namespace engine

@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace engine;
@@ -329,6 +330,96 @@ TEST_F(GpuResourceTest, CommandListDrawsAQuadThroughAnOrthographicView)
     }
 }
 
+// Variants: RED adds red when "_Red" is set, TINT adds "_Tint"'s green when "_Tint" is a texture.
+TEST_F(GpuResourceTest, ADrawUsesTheFormOfItsPassThatItsPropertiesSwitchOn)
+{
+    const std::shared_ptr<Shader> shader = Make(R"(
+#shader Test/Variants
+#variant RED _Red
+#variant TINT _Tint
+#cull off
+#ztest always
+#zwrite off
+#vertex
+layout(location = 0) in vec3 a_Position;
+void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
+#fragment
+uniform sampler2D _Tint;
+out vec4 o_Color;
+void main()
+{
+    o_Color = vec4(0.0, 0.0, 1.0, 1.0);
+#ifdef RED
+    o_Color.r = 1.0;
+#endif
+#ifdef TINT
+    o_Color.g = texelFetch(_Tint, ivec2(0, 0), 0).g;
+#endif
+}
+#pass 0
+#pass 3
+)",
+                                                "variants");
+    ASSERT_TRUE(shader);
+    ASSERT_EQ(shader->GetVariants().size(), 2u);
+    EXPECT_TRUE(shader->GetPass(3, 3));
+    EXPECT_FALSE(shader->GetPass(0, 4));
+    auto green = std::make_shared<Texture2D>(1, 1);
+    green->Fill(glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
+    green->Apply(false);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(Material&, MaterialPropertyBlock&)> set;
+        glm::u8vec4 expected;
+    };
+    const Case cases[] = {
+        {"nothing set", [](Material&, MaterialPropertyBlock&) {}, {0, 0, 255, 255}},
+        {"zero is off", [](Material& _M, MaterialPropertyBlock&) { _M.SetFloat("_Red", 0.0f); }, {0, 0, 255, 255}},
+        {"on the material",
+         [](Material& _M, MaterialPropertyBlock&) { _M.SetFloat("_Red", 0.5f); },
+         {255, 0, 255, 255}},
+        {"an override wins",
+         [](Material& _M, MaterialPropertyBlock& _O)
+         {
+             _M.SetFloat("_Red", 1.0f);
+             _O.SetInt("_Red", 0);
+         },
+         {0, 0, 255, 255}},
+        {"a texture", [&](Material&, MaterialPropertyBlock& _O) { _O.SetTexture("_Tint", green); }, {0, 153, 255, 255}},
+        {"both",
+         [&](Material& _M, MaterialPropertyBlock&)
+         {
+             _M.SetTexture("_Tint", green);
+             _M.SetVector("_Red", glm::vec4(0, 0, 1, 0));
+         },
+         {255, 153, 255, 255}},
+    };
+    Mesh screen;
+    screen.SetVertices({{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {-1.0f, 3.0f, 0.0f}});
+    screen.SetTriangles({0, 1, 2});
+    RenderTexture target(2, 2, RenderTextureFormat::RGBA8);
+    for (const Case& c : cases)
+        for (int pass : {0, 3})
+        {
+            Material material(shader);
+            MaterialPropertyBlock overrides;
+            c.set(material, overrides);
+            Graphics::SetRenderTarget(&target);
+            Graphics::DrawMesh(screen, glm::mat4(1.0f), material, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f),
+                               &overrides);
+            Graphics::SetRenderTarget(nullptr);
+            EXPECT_EQ(Texel32(target, 1, 1), c.expected) << c.what << ", pass " << pass;
+        }
+    // A global switches it on for every material that leaves the property unset.
+    Shader::SetGlobalFloat("_Red", 1.0f);
+    Material material(shader);
+    EXPECT_EQ(material.GetVariants(), 1u);
+    Shader::Globals().Remove("_Red");
+    EXPECT_EQ(material.GetVariants(), 0u);
+}
+
 TEST_F(GpuResourceTest, BrokenShadersAreReportedOnceNamingFileAndPass)
 {
     LogCapture log;
@@ -358,6 +449,10 @@ TEST_F(GpuResourceTest, BrokenShadersAreReportedOnceNamingFileAndPass)
         {"#shader X\n#pass 0\n#vertex\nvoid main() {}\n", "pass 0 has no #vertex or no #fragment"},
         {"#shader X\nfloat f;\n", "Bad.glsl:2: code outside"},
         {"#shader X\n#pass 1\n#pass 1\n", "Bad.glsl:3: pass 1 is defined twice"},
+        {"#shader X\n#pass 0\n#variant A _A\n", "Bad.glsl:3: #variant must come before the first #pass"},
+        {"#shader X\n#variant A\n", "Bad.glsl:2: #variant needs a name and a property"},
+        {"#shader X\n#variant A _A\n#variant B _B\n#variant C _C\n#variant D _D\n#variant E _E\n",
+         "Bad.glsl:6: at most 4 #variant lines"},
     };
     for (const Case& c : cases)
     {
