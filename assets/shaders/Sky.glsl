@@ -1,7 +1,7 @@
 // The sky behind cameras that clear with SKYBOX, with an optional ground plane out to the
-// horizon. Pass 0 is drawn after the opaque geometry at the far plane with the depth test, so
-// only pixels nothing else covers are shaded; pass 1 is the same sky drawn first, for targets
-// without a depth buffer. Colours come from the scene's RenderSettings.
+// horizon, drawn over a grid across the screen at the far plane (ForwardRenderer). Pass 0 is
+// drawn after the opaque geometry with the depth test, so only pixels nothing else covers are
+// shaded; pass 1 is the same sky drawn first, for targets without a depth buffer. Colours come from the scene's RenderSettings.
 #shader Hidden/Sky
 #cull off
 #zwrite off
@@ -9,14 +9,24 @@
 #vertex
 layout(location = 0) in vec3 a_Position;
 uniform mat4 _SkyInverseViewProjection;
+uniform vec4 _LightDirection;
+uniform vec4 _WorldSpaceCameraPos;
+// x: 1 with a ground plane; y: its height; z: 1 / fog distance.
+uniform vec4 _Ground;
 out vec3 v_Direction;
+out float v_Fog;
 void main()
 {
-    // The view ray through this corner, from its points on the near and far planes. Across the
+    // The view ray through this point, from its points on the near and far planes. Across the
     // screen it changes linearly, so the pixels interpolate it and only normalise.
     vec4 nearPoint = _SkyInverseViewProjection * vec4(a_Position.xy, -1.0, 1.0);
     vec4 farPoint = _SkyInverseViewProjection * vec4(a_Position.xy, 1.0, 1.0);
     v_Direction = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    // How much of the ground shows through the fog: its exponential changes slowly and is 0 at
+    // the horizon, so the grid's points work it out and the pixels interpolate it.
+    float up = normalize(v_Direction).y;
+    float below = _WorldSpaceCameraPos.y - _Ground.y;
+    v_Fog = up < 0.0 ? exp(-below / max(-up, 1e-4) * _Ground.z) : 0.0;
     gl_Position = vec4(a_Position.xy, 1.0, 1.0);
 }
 
@@ -29,27 +39,32 @@ uniform vec4 _LightDirection;
 uniform vec4 _LightColor;
 uniform vec4 _AmbientSky;
 uniform vec4 _WorldSpaceCameraPos;
-// x: 1 with a ground plane; y: its height; z: 1 / fog distance.
 uniform vec4 _Ground;
 uniform vec4 _GroundColor;
 in vec3 v_Direction;
+in float v_Fog;
 out vec4 o_Color;
 void main()
 {
     vec3 direction = normalize(v_Direction);
     float up = direction.y;
-    vec3 color = up >= 0.0 ? mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(up, 0.6))
-                           : mix(_SkyHorizon.rgb, _SkyGround.rgb, pow(min(-up * 4.0, 1.0), 0.5));
+    // Above the horizon up^0.6, below min(4 |up|, 1)^0.5, both from the square root: a cubic in
+    // it is within 0.003 of the power, and pow's logarithm and exponential would cost more than
+    // all the rest of the sky.
+    float root = sqrt(abs(up));
+    float rise = root * (0.55834 + root * (0.97685 + root * (-0.86810 + root * 0.33475)));
+    vec3 color = up >= 0.0 ? mix(_SkyHorizon.rgb, _SkyTop.rgb, rise)
+                           : mix(_SkyHorizon.rgb, _SkyGround.rgb, min(2.0 * root, 1.0));
     // The ground, lit as a floor facing up, fades into the horizon with distance.
     float below = _WorldSpaceCameraPos.y - _Ground.y;
     vec3 lit = _GroundColor.rgb * (_AmbientSky.rgb + _LightColor.rgb * max(_LightDirection.y, 0.0) * _LightDirection.w);
-    float fog = exp(-below / max(-up, 1e-4) * _Ground.z);
     float ground = up < 0.0 && below > 0.0 ? _Ground.x : 0.0;
-    color = mix(color, mix(_SkyHorizon.rgb, lit, fog), ground);
+    color = mix(color, mix(_SkyHorizon.rgb, lit, v_Fog), ground);
     // Powers 8 and 64 by squaring: cheaper than pow's log and exp.
     float towardsLight = max(dot(direction, _LightDirection.xyz), 0.0) * _LightDirection.w;
     float glow2 = towardsLight * towardsLight;
-    float glow8 = glow2 * glow2 * glow2 * glow2;
+    float glow8 = glow2 * glow2;
+    glow8 *= glow8;
     float glow64 = glow8 * glow8;
     glow64 *= glow64;
     glow64 *= glow64;

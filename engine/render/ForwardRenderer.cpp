@@ -55,19 +55,36 @@ constexpr int c_SkyFirstPass = 1;
 // A surface shader's pass 1, where it has one, is its form that receives the sun's shadows.
 constexpr int c_ShadowedPass = 1;
 
-// Covers the screen; its corners sit at the far plane in the sky's vertex stage. One triangle:
-// smaller ones would shade the blocks along their shared edges twice.
-const Mesh& SkyTriangle()
+// Covers the screen in clip space; its points sit at the far plane in the sky's vertex stage,
+// which works out the sky's colour there. Cells of about 70 x 80 pixels on a portrait phone:
+// fine enough for the colour to follow the horizon, coarse enough that the blocks shaded twice
+// along shared edges stay few.
+const Mesh& SkyGrid()
 {
-    static const std::unique_ptr<Mesh> s_Triangle = []
+    static const std::unique_ptr<Mesh> s_Grid = []
     {
+        constexpr int c_Columns = 16;
+        constexpr int c_Rows = 24;
+        std::vector<glm::vec3> vertices;
+        std::vector<uint32_t> triangles;
+        for (int row = 0; row <= c_Rows; ++row)
+            for (int column = 0; column <= c_Columns; ++column)
+                vertices.emplace_back(-1.0f + 2.0f * static_cast<float>(column) / c_Columns,
+                                      -1.0f + 2.0f * static_cast<float>(row) / c_Rows, 0.0f);
+        for (int row = 0; row < c_Rows; ++row)
+            for (int column = 0; column < c_Columns; ++column)
+            {
+                const auto at = static_cast<uint32_t>(row * (c_Columns + 1) + column);
+                const uint32_t above = at + c_Columns + 1;
+                triangles.insert(triangles.end(), {at, at + 1, above + 1, at, above + 1, above});
+            }
         auto mesh = std::make_unique<Mesh>();
-        mesh->SetName("sky triangle");
-        mesh->SetVertices({{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {-1.0f, 3.0f, 0.0f}});
-        mesh->SetTriangles({0, 1, 2});
+        mesh->SetName("sky grid");
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetTriangles(std::move(triangles));
         return mesh;
     }();
-    return *s_Triangle;
+    return *s_Grid;
 }
 
 // Stands in for the shadow map when the light casts none: every look-up reads lit.
@@ -133,7 +150,7 @@ void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProje
     // is drawn over it.
     const RenderTexture* target = _Camera.GetTargetTexture().get();
     const int pass = target && !target->HasDepthBuffer() ? c_SkyFirstPass : c_SkyBehindPass;
-    Graphics::DrawMesh(SkyTriangle(), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
+    Graphics::DrawMesh(SkyGrid(), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
 }
 
 void ForwardRenderer::RenderShadows(Scene& _Scene)
