@@ -38,6 +38,14 @@ namespace
 const bool s_Installed = []
 {
     Camera::SetSceneDrawer(&ForwardRenderer::DrawScene);
+    // Before the window is cleared: drawing the map in the middle of the window's drawing would
+    // make llvmpipe finish the window's part so far and start it again.
+    RenderPipeline::AddPass("Shadows", RenderPipeline::c_ShadowsOrder,
+                            []
+                            {
+                                if (Scene* scene = SceneManager::GetActiveScene())
+                                    ForwardRenderer::RenderShadows(*scene);
+                            });
     return true;
 }();
 
