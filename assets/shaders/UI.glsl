@@ -18,32 +18,50 @@ float RoundedBox(vec2 _P, vec2 _Half, float _R)
 }
 
 #pass 0
+#common
+// The draw's values reach the pixels as flat varyings: on llvmpipe each uniform a fragment
+// stage reads costs about as much per pixel as a dozen operations, a varying almost nothing.
+#ifdef VERTEX
+#define VARYING out
+#else
+#define VARYING in
+#endif
+VARYING vec2 v_UV;
+// The colour, its alpha times the node's.
+flat VARYING vec4 v_Color;
+// Size of the rectangle in its own units (canvas units), the margin the quad extends past it
+// on every side so that a soft edge is not cut off, and the corner radius.
+flat VARYING vec4 v_Box;
+// Outline width, softness, gradient.
+flat VARYING vec3 v_Edge;
+// Method (0 none, 1 horizontal, 2 vertical, 3 radial), amount, origin, clockwise.
+flat VARYING vec4 v_Fill;
+
 #vertex
 layout(location = 0) in vec3 a_Position;
 layout(location = 2) in vec2 a_UV;
 uniform mat4 _MatrixMVP;
-out vec2 v_UV;
-void main()
-{
-    v_UV = a_UV;
-    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
-}
-
-#fragment
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Alpha;
-// Size of the rectangle in its own units (canvas units), and the margin the quad extends past
-// it on every side so that a soft edge is not cut off.
 uniform vec2 _Size;
 uniform float _Pad;
 uniform float _Radius;
 uniform float _Outline;
 uniform float _Softness;
 uniform float _Gradient;
-// Method (0 none, 1 horizontal, 2 vertical, 3 radial), amount, origin, clockwise.
 uniform vec4 _Fill;
-in vec2 v_UV;
+void main()
+{
+    v_UV = a_UV;
+    v_Color = vec4(_Color.rgb, _Color.a * _Alpha);
+    v_Box = vec4(_Size, _Pad, _Radius);
+    v_Edge = vec3(_Outline, _Softness, _Gradient);
+    v_Fill = _Fill;
+    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+
+#fragment
+uniform sampler2D _MainTex;
 out vec4 o_Color;
 
 const float c_TwoPi = 6.28318530718;
@@ -51,9 +69,9 @@ const float c_TwoPi = 6.28318530718;
 // Share of the pixel inside the filled part, with a one-pixel soft edge.
 float FillMask(vec2 _Local, vec2 _Half)
 {
-    int method = int(_Fill.x + 0.5);
-    float amount = _Fill.y;
-    int origin = int(_Fill.z + 0.5);
+    int method = int(v_Fill.x + 0.5);
+    float amount = v_Fill.y;
+    int origin = int(v_Fill.z + 0.5);
     if (method == 0 || amount >= 1.0)
         return 1.0;
     if (amount <= 0.0)
@@ -61,7 +79,7 @@ float FillMask(vec2 _Local, vec2 _Half)
     if (method == 1 || method == 2)
     {
         float along = method == 1 ? _Local.x : _Local.y;
-        float size = method == 1 ? _Size.x : _Size.y;
+        float size = method == 1 ? v_Box.x : v_Box.y;
         float from = origin == 1 ? size - along : along;
         float edge = (amount * size - from) / max(fwidth(along), 1e-4);
         return clamp(edge + 0.5, 0.0, 1.0);
@@ -69,7 +87,7 @@ float FillMask(vec2 _Local, vec2 _Half)
     vec2 p = _Local - _Half;
     vec2 dir = origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, 1.0) : origin == 3 ? vec2(-1.0, 0.0) : vec2(0.0, -1.0);
     float counterClockwise = atan(dir.x * p.y - dir.y * p.x, dot(dir, p));
-    float angle = _Fill.w > 0.5 ? -counterClockwise : counterClockwise;
+    float angle = v_Fill.w > 0.5 ? -counterClockwise : counterClockwise;
     if (angle < 0.0)
         angle += c_TwoPi;
     float distanceToEdge = (amount * c_TwoPi - angle) * length(p);
@@ -79,19 +97,20 @@ float FillMask(vec2 _Local, vec2 _Half)
 
 void main()
 {
-    vec2 local = v_UV * (_Size + 2.0 * _Pad) - _Pad;
-    vec2 uv = local / _Size;
-    vec2 halfSize = _Size * 0.5;
-    float radius = clamp(_Radius, 0.0, min(halfSize.x, halfSize.y));
+    vec2 size = v_Box.xy;
+    vec2 local = v_UV * (size + 2.0 * v_Box.z) - v_Box.z;
+    vec2 uv = local / size;
+    vec2 halfSize = size * 0.5;
+    float radius = clamp(v_Box.w, 0.0, min(halfSize.x, halfSize.y));
     float d = RoundedBox(local - halfSize, halfSize, radius);
-    float width = max(fwidth(d), 1e-4) + _Softness;
+    float width = max(fwidth(d), 1e-4) + v_Edge.y;
     float coverage = clamp(0.5 - d / width, 0.0, 1.0);
-    if (_Outline > 0.0)
-        coverage *= clamp(0.5 + (d + _Outline) / width, 0.0, 1.0);
+    if (v_Edge.x > 0.0)
+        coverage *= clamp(0.5 + (d + v_Edge.x) / width, 0.0, 1.0);
     coverage *= FillMask(local, halfSize);
     vec4 tex = texture(_MainTex, clamp(uv, 0.0, 1.0));
-    vec3 rgb = _Color.rgb * tex.rgb * mix(1.0 - _Gradient, 1.0 + _Gradient, clamp(uv.y, 0.0, 1.0));
-    float a = _Color.a * tex.a * _Alpha * coverage;
+    vec3 rgb = v_Color.rgb * tex.rgb * mix(1.0 - v_Edge.z, 1.0 + v_Edge.z, clamp(uv.y, 0.0, 1.0));
+    float a = v_Color.a * tex.a * coverage;
     o_Color = vec4(rgb * a, a);
 }
 
@@ -101,27 +120,27 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 2) in vec2 a_UV;
 layout(location = 4) in vec4 a_Color;
 uniform mat4 _MatrixMVP;
+uniform vec4 _Tint;
+uniform float _Alpha;
 out vec2 v_UV;
 out vec4 v_Color;
 void main()
 {
     v_UV = a_UV;
-    v_Color = a_Color;
+    // Tint and alpha here rather than in the fragment stage, which then reads no uniforms.
+    v_Color = a_Color * _Tint * vec4(1.0, 1.0, 1.0, _Alpha);
     gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
 }
 
 #fragment
 uniform sampler2D _MainTex;
-uniform vec4 _Tint;
-uniform float _Alpha;
 in vec2 v_UV;
 in vec4 v_Color;
 out vec4 o_Color;
 void main()
 {
-    vec4 color = v_Color * _Tint;
-    float a = texture(_MainTex, v_UV).a * color.a * _Alpha;
-    o_Color = vec4(color.rgb * a, a);
+    float a = texture(_MainTex, v_UV).a * v_Color.a;
+    o_Color = vec4(v_Color.rgb * a, a);
 }
 
 #pass 2
