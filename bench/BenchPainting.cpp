@@ -77,12 +77,13 @@ struct Bench
     }
 
     // Ten splats of the bullet's brush (4 units): around one aim point, or anywhere on the plane.
-    std::vector<Velvik::Paint> Splats(PaintTarget& _Target, bool _Scattered, int _Seed)
+    std::vector<Velvik::Paint> Splats(PaintTarget& _Target, bool _Scattered, int _Seed, int _Count = 10,
+                                      float _Scale = 4.0f)
     {
         Velvik::Brush brush;
         brush.splatTexture = engine::Resources::GetTexture("splats");
         brush.splatsX = brush.splatsY = 4;
-        brush.splatScale = 4.0f;
+        brush.splatScale = _Scale;
         engine::Random::InitState(static_cast<uint32_t>(_Seed));
         const glm::vec3 center = _Target.GetTransform().GetPosition();
         const int size = static_cast<int>(_Target.paintTextureSize);
@@ -95,7 +96,7 @@ struct Bench
         const glm::vec3 aim = center + glm::vec3(engine::Random::Range(-0.3f, 0.3f) * edge, 0.0f,
                                                  engine::Random::Range(-0.3f, 0.3f) * edge);
         _Target.m_Splats.clear();
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < _Count; ++i)
         {
             brush.splatChannel = i % 2;
             const glm::vec2 offset =
@@ -163,51 +164,80 @@ void BatchArguments(benchmark::internal::Benchmark* _B)
 }
 BENCHMARK(BM_SplatBatch)->Apply(BatchArguments)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One coverage refresh of a painted target: the step that sends it (pass 3 into the count
-// image, pass 5 to 4 x 4, a fence), then, frame by frame, the GPU finishing what was sent and the
-// steps that copy the 16 sums into a pixel buffer once the fence has passed and take them once
-// the copy's fence has. The frame pays send_ms + take_ms; gpu_ms runs on the rasteriser's threads
-// meanwhile. The time is the whole refresh.
+// One coverage refresh of a target after one batch: the batch is drawn and finished first (not
+// timed); then the step that asks for the count, and frame by frame the GPU finishing what was sent
+// (a glFinish, which the game never does) and the steps that take the count. The time is the whole
+// refresh with its GPU work: the steps plus the waits. main_ms is the steps alone, what the frames
+// pay; gpu_ms the waits. range(1), what the batch changed: 0 one splat of the game's bullet
+// (2.2 units), 1 ten bullet-brush splats (4 units) around one aim point, 2 ten of them anywhere on
+// the target, 3 every texel (a whole-texture batch).
 void BM_CoverageRefresh(benchmark::State& _State)
 {
     Bench& bench = GetBench();
-    PaintTarget& target = bench.Target(static_cast<int>(_State.range(0)));
-    target.m_Splats = bench.Splats(target, true, 3);
-    target.Update();
+    const int size = static_cast<int>(_State.range(0));
+    const int change = static_cast<int>(_State.range(1));
+    PaintTarget& target = bench.Target(size);
+    std::vector<std::vector<Velvik::Paint>> batches;
+    for (int seed = 1; seed <= 16; ++seed)
+        batches.push_back(change == 0 ? bench.Splats(target, false, seed, 1, 2.2f)
+                                      : bench.Splats(target, change == 2, seed));
     Velvik::PaintScoreBoard& board = Velvik::PaintScoreBoard::Get(bench.scene);
     using Clock = std::chrono::steady_clock;
-    double send = 0.0;
-    double gpu = 0.0;
-    double take = 0.0;
-    double steps = 0.0;
-    for (auto _ : _State)
+    // Brings the score up to date with whatever earlier benchmarks drew.
+    auto refresh = [&](double& _Main, double& _Gpu)
     {
         board.Enqueue(target);
         Clock::time_point start = Clock::now();
         board.Step();
         Clock::time_point end = Clock::now();
-        send += std::chrono::duration<double, std::milli>(end - start).count();
+        _Main += std::chrono::duration<double, std::milli>(end - start).count();
         for (int frame = 0; frame < 8 && !board.IsSettled(); ++frame)
         {
             start = Clock::now();
             glFinish();
             end = Clock::now();
-            gpu += std::chrono::duration<double, std::milli>(end - start).count();
+            _Gpu += std::chrono::duration<double, std::milli>(end - start).count();
             board.Step();
-            take += std::chrono::duration<double, std::milli>(Clock::now() - end).count();
-            steps += 1.0;
+            _Main += std::chrono::duration<double, std::milli>(Clock::now() - end).count();
         }
-        if (!board.IsSettled())
+        return board.IsSettled();
+    };
+    double mainMs = 0.0;
+    double gpu = 0.0;
+    refresh(mainMs, gpu);
+    mainMs = gpu = 0.0;
+    size_t next = 0;
+    double texels = 0.0;
+    for (auto _ : _State)
+    {
+        target.m_Splats = batches[next++ % batches.size()];
+        target.restrictSplatPass = change != 3;
+        target.Update();
+        target.restrictSplatPass = true;
+        glFinish();
+        double stepMain = 0.0;
+        double stepGpu = 0.0;
+        if (!refresh(stepMain, stepGpu))
             _State.SkipWithError("the count did not come back");
+        _State.SetIterationTime((stepMain + stepGpu) / 1000.0);
+        mainMs += stepMain;
+        gpu += stepGpu;
+        texels += static_cast<double>(board.GetLastCountTexels());
     }
     const double iterations = static_cast<double>(_State.iterations());
-    _State.counters["send_ms"] = benchmark::Counter(send / iterations);
+    _State.counters["main_ms"] = benchmark::Counter(mainMs / iterations);
     _State.counters["gpu_ms"] = benchmark::Counter(gpu / iterations);
-    _State.counters["take_ms"] = benchmark::Counter(take / iterations);
-    _State.counters["later_steps"] = benchmark::Counter(steps / iterations);
+    _State.counters["texels"] = benchmark::Counter(texels / iterations);
     benchmark::DoNotOptimize(PaintTarget::s_Scores);
 }
-BENCHMARK(BM_CoverageRefresh)->Arg(64)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+void RefreshArguments(benchmark::internal::Benchmark* _B)
+{
+    for (int size : {64, 256, 1024})
+        for (int change = 0; change < 4; ++change)
+            _B->Args({size, change});
+    _B->ArgNames({"size", "change"});
+}
+BENCHMARK(BM_CoverageRefresh)->Apply(RefreshArguments)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same measure by reading the whole paint texture back and counting on the CPU.
 void BM_CoverageByReadBack(benchmark::State& _State)

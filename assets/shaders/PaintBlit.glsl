@@ -120,39 +120,6 @@ void main()
     o_Color = best.a > c_Reached ? vec4(best.xyz, 0.5) : vec4(0.0);
 }
 
-// Pass 3: paint texture to the coverage count image. Output texel (x, y) counts, over
-// _CountBlock texels of column x from row y * _CountBlock, the covered texels by the strongest of
-// their channels when that one is above one half: so no texel counts twice, and texels off the
-// surface (extended or empty) never count. Counts, not averages, in a float target: their sum is
-// exact. An image as wide as the texture keeps many of the rasteriser's tiles busy at once. Which
-// texels are surface comes from _SurfaceTex, pass 4's mask of the baked world positions.
-#pass 3
-#fragment
-uniform sampler2D _MainTex;
-uniform sampler2D _SurfaceTex;
-uniform int _CountBlock;
-out vec4 o_Color;
-void main()
-{
-    ivec2 base = ivec2(int(gl_FragCoord.x), int(gl_FragCoord.y) * _CountBlock);
-    vec4 sum = vec4(0.0);
-    for (int y = 0; y < _CountBlock; ++y)
-    {
-        ivec2 at = base + ivec2(0, y);
-        if (texelFetch(_SurfaceTex, at, 0).a < 0.5)
-            continue;
-        vec4 paint = texelFetch(_MainTex, at, 0);
-        int channel = 0;
-        float strongest = paint.r;
-        if (paint.g > strongest) { channel = 1; strongest = paint.g; }
-        if (paint.b > strongest) { channel = 2; strongest = paint.b; }
-        if (paint.a > strongest) { channel = 3; strongest = paint.a; }
-        if (strongest > 0.5)
-            sum[channel] += 1.0;
-    }
-    o_Color = sum;
-}
-
 // Pass 4: world-position texture to the surface mask: alpha 1 exactly at covered texels.
 #pass 4
 #fragment

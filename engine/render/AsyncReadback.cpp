@@ -33,15 +33,28 @@ AsyncReadback::~AsyncReadback()
 
 void AsyncReadback::Start(const RenderTexture& _Source)
 {
+    Start(_Source, {Rect{0, 0, _Source.GetWidth(), _Source.GetHeight()}}, false);
+}
+
+void AsyncReadback::Start(const RenderTexture& _Source, std::vector<Rect> _Rects, bool _DrawingDone)
+{
     Cancel();
     m_Source = &_Source;
+    m_Rects = std::move(_Rects);
+    if (!_DrawingDone)
+    {
+        m_Fence = FenceAndFlush();
+        return;
+    }
+    Copy();
+    m_Source = nullptr;
     m_Fence = FenceAndFlush();
 }
 
-bool AsyncReadback::TryTake(std::vector<glm::vec4>& _Texels)
+const void* AsyncReadback::Map()
 {
     if (!m_Fence || !Passed(m_Fence))
-        return false;
+        return nullptr;
     glDeleteSync(m_Fence);
     m_Fence = nullptr;
     if (m_Source)
@@ -50,23 +63,71 @@ bool AsyncReadback::TryTake(std::vector<glm::vec4>& _Texels)
         Copy();
         m_Source = nullptr;
         m_Fence = FenceAndFlush();
-        return false;
+        // Where the copy ran on the CPU it is done already: no need to come back for it.
+        if (!Passed(m_Fence))
+            return nullptr;
+        glDeleteSync(m_Fence);
+        m_Fence = nullptr;
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_Buffer);
-    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(m_Bytes), GL_MAP_READ_BIT);
+    const void* mapped =
+        m_Bytes == 0 ? nullptr
+                     : glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(m_Bytes), GL_MAP_READ_BIT);
+    if (!mapped)
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return mapped;
+}
+
+bool AsyncReadback::TryTake(std::vector<glm::vec4>& _Texels)
+{
+    const bool wasPending = IsPending();
+    const void* mapped = Map();
+    if (!mapped)
+    {
+        // An empty read has nothing to map, and is taken as soon as it is done.
+        if (wasPending && !IsPending() && m_Bytes == 0)
+        {
+            _Texels.clear();
+            return true;
+        }
+        return false;
+    }
     _Texels.resize(m_Texels);
-    if (mapped && m_Float)
+    if (m_Float)
         std::memcpy(_Texels.data(), mapped, m_Bytes);
-    else if (mapped)
+    else
     {
         const auto* bytes = static_cast<const unsigned char*>(mapped);
         for (size_t i = 0; i < m_Texels; ++i)
             _Texels[i] = glm::vec4(bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]) / 255.0f;
     }
-    if (mapped)
-        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    return mapped != nullptr;
+    return true;
+}
+
+bool AsyncReadback::TryTakeBytes(std::vector<uint8_t>& _Bytes)
+{
+    return TryUse([&](const uint8_t* _Data, size_t _Size) { _Bytes.assign(_Data, _Data + _Size); });
+}
+
+bool AsyncReadback::TryUse(const std::function<void(const uint8_t* _Bytes, size_t _Size)>& _Use)
+{
+    const bool wasPending = IsPending();
+    const void* mapped = Map();
+    if (!mapped)
+    {
+        if (wasPending && !IsPending() && m_Bytes == 0)
+        {
+            _Use(nullptr, 0);
+            return true;
+        }
+        return false;
+    }
+    _Use(static_cast<const uint8_t*>(mapped), m_Bytes);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return true;
 }
 
 void AsyncReadback::Cancel()
@@ -81,20 +142,35 @@ void AsyncReadback::Copy()
 {
     const RenderTexture& source = *m_Source;
     m_Float = source.IsFloat();
-    m_Texels = static_cast<size_t>(source.GetWidth()) * static_cast<size_t>(source.GetHeight());
-    const size_t bytes = m_Texels * (m_Float ? sizeof(glm::vec4) : 4u);
+    const size_t texelBytes = m_Float ? sizeof(glm::vec4) : 4u;
+    m_Texels = 0;
+    for (const Rect& rect : m_Rects)
+        if (rect.width > 0 && rect.height > 0)
+            m_Texels += static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height);
+    m_Bytes = m_Texels * texelBytes;
+    if (m_Bytes == 0)
+        return;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_Buffer);
-    if (bytes != m_Bytes)
+    // The buffer only grows: a refresh that reads less keeps it for the next larger one.
+    if (m_Bytes > m_Capacity)
     {
-        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
-        m_Bytes = bytes;
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(m_Bytes), nullptr, GL_STREAM_READ);
+        m_Capacity = m_Bytes;
     }
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source.GetFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // With a pack buffer bound the last argument is an offset into it.
-    glReadPixels(0, 0, source.GetWidth(), source.GetHeight(), GL_RGBA, m_Float ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    size_t offset = 0;
+    for (const Rect& rect : m_Rects)
+    {
+        if (rect.width <= 0 || rect.height <= 0)
+            continue;
+        // With a pack buffer bound the last argument is an offset into it.
+        glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, m_Float ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                     reinterpret_cast<void*>(offset));
+        offset += static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * texelBytes;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }

@@ -4,6 +4,9 @@
 
 #include <glm/vec4.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine
@@ -18,6 +21,14 @@ class RenderTexture;
 class AsyncReadback
 {
 public:
+    struct Rect
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     AsyncReadback();
     ~AsyncReadback();
     AsyncReadback(const AsyncReadback&) = delete;
@@ -26,22 +37,34 @@ public:
     // Reads the whole of _Source once the work queued so far is done (a read still in flight is
     // dropped). _Source must live until the texels are taken or the read is cancelled.
     void Start(const RenderTexture& _Source);
+    // Reads the rectangles of _Source, one after another in the order given, each row by row from
+    // the bottom up. _DrawingDone: the caller knows the work that draws _Source is finished (the
+    // copy goes at once, a frame sooner); the source need not live past this call then.
+    void Start(const RenderTexture& _Source, std::vector<Rect> _Rects, bool _DrawingDone);
     bool IsPending() const { return m_Fence != nullptr; }
     // Without blocking: false while the GPU has not got there. Float targets read exactly, 8-bit
     // ones as steps of 1/255. Rows from the bottom up.
     bool TryTake(std::vector<glm::vec4>& _Texels);
+    // The same as read: four bytes a texel from 8-bit targets, four floats from float ones.
+    bool TryTakeBytes(std::vector<uint8_t>& _Bytes);
+    // The same, handed to _Use where they lie (no copy), valid during the call only.
+    bool TryUse(const std::function<void(const uint8_t* _Bytes, size_t _Size)>& _Use);
     // Drops a read in flight.
     void Cancel();
 
 private:
     // The source's texels into the pixel buffer.
     void Copy();
+    // Maps the buffer once every fence has passed; null while the GPU has not got there.
+    const void* Map();
 
     GLuint m_Buffer = 0;
     GLsync m_Fence = nullptr;
     // The texture to copy once the first fence has passed; none once copied.
     const RenderTexture* m_Source = nullptr;
+    std::vector<Rect> m_Rects;
     size_t m_Bytes = 0;
+    size_t m_Capacity = 0;
     size_t m_Texels = 0;
     bool m_Float = false;
 };

@@ -1,14 +1,57 @@
 #include "game/painting/CoverageReduction.h"
 
-#include "engine/render/AsyncReadback.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
+#include "game/painting/PaintTarget.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Velvik
 {
+namespace
+{
+// Fences in flight at most; past that the count waits for older ones to pass.
+constexpr size_t c_MaxMarks = 16;
+
+// Adds to _Tally, per channel, the texels of a run of c_Run whose strongest channel is above one
+// half and that are surface: one row of a tile.
+constexpr int c_Run = SplatTiles::c_TileSize;
+void CountRun(const uint8_t* _Texels, const uint8_t* _Covered, glm::uvec4& _Tally)
+{
+    // The top bit of each channel's byte says it is above one half; where only one channel has it,
+    // that one is the strongest. Those bits are summed in the bytes of one word (no byte can
+    // overflow in a run); texels with two or more are counted one by one below.
+    uint32_t words[c_Run];
+    std::memcpy(words, _Texels, sizeof(words));
+    uint32_t sums = 0;
+    uint32_t several = 0;
+    for (int i = 0; i < c_Run; ++i)
+    {
+        const uint32_t high = ((words[i] >> 7) & 0x01010101u) * _Covered[i];
+        sums += high;
+        several |= (high * 0x01010101u) >> 25;
+    }
+    if (several)
+    {
+        for (int i = 0; i < c_Run; ++i)
+        {
+            const uint8_t* texel = _Texels + 4 * i;
+            int channel = 0;
+            for (int c = 1; c < 4; ++c)
+                if (texel[c] > texel[channel])
+                    channel = c;
+            if (_Covered[i] && texel[channel] > 127)
+                ++_Tally[channel];
+        }
+        return;
+    }
+    // The word's bytes in memory order are the sums of r, g, b, a, whatever the byte order.
+    uint8_t lanes[4];
+    std::memcpy(lanes, &sums, 4);
+    _Tally += glm::uvec4(lanes[0], lanes[1], lanes[2], lanes[3]);
+}
+} // namespace
+
 CoverageReduction::CoverageReduction() = default;
 CoverageReduction::~CoverageReduction() = default;
 
@@ -24,72 +67,191 @@ bool CoverageReduction::IsIdle() const
                        [](const Slot& _Slot) { return _Slot.stage == Stage::FREE; });
 }
 
-bool CoverageReduction::Submit(uint64_t _Key, std::shared_ptr<const engine::RenderTexture> _Paint,
-                               std::shared_ptr<const engine::RenderTexture> _Surface, bool _DrawnNow)
+bool CoverageReduction::Submit(uint64_t _Key, uint32_t _Epoch, PaintTarget& _Target, const std::vector<int>& _Tiles)
 {
     Slot* slot = std::find_if(std::begin(m_Slots), std::end(m_Slots),
                               [](const Slot& _Slot) { return _Slot.stage == Stage::FREE; });
     if (slot == std::end(m_Slots))
         return false;
+    const SplatTiles& layout = _Target.GetTiles();
+    const int tiles = layout.GetTilesPerSide();
+    // Tiles are whole runs at every paint texture size (32 texels and up).
+    if (layout.GetTileSize() != c_Run || !_Target.GetSurfaceTexels())
+        return false;
     slot->key = _Key;
+    slot->epoch = _Epoch;
     slot->order = ++m_Asked;
-    slot->paint = std::move(_Paint);
-    slot->surface = std::move(_Surface);
+    slot->target = &_Target;
+    slot->since = _Target.GetWriteSerial(_Target.GetLatestPaint());
+    slot->edge = static_cast<int>(_Target.paintTextureSize);
+    slot->tileSize = layout.GetTileSize();
+    slot->surface = _Target.GetSurfaceTexels();
+
+    // Runs of changed tiles along each row; a run that repeats the one right below it extends
+    // it, so a large change reads as a few rectangles.
+    slot->rects.clear();
+    std::vector<size_t> below;
+    std::vector<size_t> current;
+    size_t at = 0;
+    for (int y = 0; y < tiles; ++y)
+    {
+        current.clear();
+        size_t next = 0;
+        while (at < _Tiles.size() && _Tiles[at] < (y + 1) * tiles)
+        {
+            const int x = _Tiles[at] - y * tiles;
+            int end = x + 1;
+            ++at;
+            while (at < _Tiles.size() && end < tiles && _Tiles[at] == y * tiles + end)
+            {
+                ++end;
+                ++at;
+            }
+            while (next < below.size() && slot->rects[below[next]].x < x)
+                ++next;
+            engine::AsyncReadback::Rect* extended = next < below.size() ? &slot->rects[below[next]] : nullptr;
+            if (extended && extended->x == x && extended->width == end - x)
+            {
+                ++extended->height;
+                current.push_back(below[next]);
+            }
+            else
+            {
+                slot->rects.push_back({x, y, end - x, 1});
+                current.push_back(slot->rects.size() - 1);
+            }
+        }
+        std::swap(below, current);
+    }
+    slot->tiles.clear();
+    for (const engine::AsyncReadback::Rect& rect : slot->rects)
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+            for (int x = rect.x; x < rect.x + rect.width; ++x)
+                slot->tiles.push_back(y * tiles + x);
     slot->stage = Stage::WAITING;
-    if (!_DrawnNow)
-        Send(*slot);
     return true;
 }
 
-void CoverageReduction::Send(Slot& _Slot)
+void CoverageReduction::Track()
 {
-    const int edge = _Slot.paint->GetWidth();
-    if (!_Slot.counts || _Slot.counts->GetWidth() != edge)
-        _Slot.counts = std::make_unique<engine::RenderTexture>(edge, c_Stretches, engine::RenderTextureFormat::RGBA32F);
+    while (!m_Marks.empty() && m_Marks.front().fence.HasPassed())
+    {
+        m_Drawn = m_Marks.front().writes;
+        m_Marks.pop_front();
+    }
+    if (PaintTarget::s_PaintWrites > m_Marked && m_Marks.size() < c_MaxMarks)
+    {
+        m_Marked = PaintTarget::s_PaintWrites;
+        m_Marks.push_back({engine::GpuFence(), m_Marked});
+    }
+}
+
+bool CoverageReduction::StartRead(Slot& _Slot, Result& _Lost)
+{
+    PaintTarget* target = _Slot.target.Get();
+    if (!target || static_cast<int>(target->paintTextureSize) != _Slot.edge || !_Slot.surface ||
+        target->GetTiles().GetTileSize() != _Slot.tileSize)
+    {
+        // Gone, or made again at another size: the tiles asked for mean nothing now.
+        _Lost.lost = true;
+        return false;
+    }
+    // The newest texture drawn since the count was asked for whose drawing is done: reading one
+    // the GPU is still drawing into would wait for it. One it is only reading from will not.
+    int source = -1;
+    for (int which = 0; which < 2; ++which)
+    {
+        const uint64_t serial = target->GetWriteSerial(which);
+        if (serial >= _Slot.since && serial <= m_Drawn && target->GetPaintTexture(which) &&
+            (source < 0 || serial > target->GetWriteSerial(source)))
+            source = which;
+    }
+    if (source < 0)
+        return false;
+    std::vector<engine::AsyncReadback::Rect> texels;
+    texels.reserve(_Slot.rects.size());
+    for (const engine::AsyncReadback::Rect& rect : _Slot.rects)
+        texels.push_back({rect.x * _Slot.tileSize, rect.y * _Slot.tileSize, rect.width * _Slot.tileSize,
+                          rect.height * _Slot.tileSize});
     if (!_Slot.readback)
         _Slot.readback = std::make_unique<engine::AsyncReadback>();
-    if (!_Slot.blit)
-        _Slot.blit = std::make_unique<engine::Material>("Hidden/PaintBlit");
-    _Slot.blit->SetTexture("_SurfaceTex", std::const_pointer_cast<engine::RenderTexture>(_Slot.surface));
-    // Paint textures are square powers of two from 32 texels: the stretches divide them evenly.
-    _Slot.blit->SetInt("_CountBlock", _Slot.paint->GetHeight() / c_Stretches);
-    engine::Graphics::Blit(_Slot.paint.get(), _Slot.counts.get(), *_Slot.blit, 3);
-    _Slot.readback->Start(*_Slot.counts);
-    _Slot.paint.reset();
-    _Slot.surface.reset();
-    _Slot.stage = Stage::SENT;
+    _Slot.readback->Start(*target->GetPaintTexture(source), std::move(texels), true);
+    _Slot.target = nullptr;
+    _Slot.stage = Stage::READING;
+    return true;
 }
 
 void CoverageReduction::Advance(std::vector<Result>& _Results)
 {
-    // Those that waited a frame go now; whatever they read was finished last frame.
-    for (Slot& slot : m_Slots)
-        if (slot.stage == Stage::WAITING)
-            Send(slot);
+    Track();
     for (;;)
     {
         Slot* oldest = nullptr;
         for (Slot& slot : m_Slots)
-            if (slot.stage == Stage::SENT && (!oldest || slot.order < oldest->order))
+            if (slot.stage != Stage::FREE && (!oldest || slot.order < oldest->order))
                 oldest = &slot;
         if (!oldest)
             return;
-        // In order: a later count of a target never overtakes an earlier one.
-        if (!oldest->readback->TryTake(m_Texels))
-        {
-            // Still on its way; or lost (the buffer could not be mapped), and then dropped.
-            if (oldest->readback->IsPending())
-                return;
-            oldest->stage = Stage::FREE;
-            continue;
-        }
-        oldest->stage = Stage::FREE;
         Result result;
         result.key = oldest->key;
-        for (const glm::vec4& texel : m_Texels)
-            result.counts += texel;
-        _Results.push_back(result);
+        result.epoch = oldest->epoch;
+        // In order: a later count of a target never overtakes an earlier one.
+        if (oldest->stage == Stage::WAITING && !StartRead(*oldest, result))
+        {
+            if (!result.lost)
+                return;
+        }
+        else
+        {
+            const size_t expected = oldest->tiles.size() * static_cast<size_t>(c_Run * c_Run) * 4u;
+            bool counted = false;
+            const bool taken = oldest->readback->TryUse(
+                [&](const uint8_t* _Bytes, size_t _Size)
+                {
+                    // Anything but the 8-bit texels asked for is lost.
+                    if (_Size == expected)
+                    {
+                        Count(*oldest, _Bytes, result);
+                        counted = true;
+                    }
+                });
+            // Still on its way; or lost (the buffer could not be mapped).
+            if (!taken && oldest->readback->IsPending())
+                return;
+            result.lost = !counted;
+        }
+        oldest->stage = Stage::FREE;
+        oldest->target = nullptr;
+        oldest->surface.reset();
+        _Results.push_back(std::move(result));
     }
+}
+
+void CoverageReduction::Count(const Slot& _Slot, const uint8_t* _Bytes, Result& _Result)
+{
+    const int size = c_Run;
+    const std::vector<uint8_t>& surface = *_Slot.surface;
+    _Result.tiles = _Slot.tiles;
+    _Result.counts.assign(_Slot.tiles.size(), glm::uvec4(0u));
+    size_t offset = 0;
+    size_t first = 0;
+    for (const engine::AsyncReadback::Rect& rect : _Slot.rects)
+    {
+        const int width = rect.width * size;
+        for (int row = 0; row < rect.height * size; ++row)
+        {
+            const size_t y = static_cast<size_t>(rect.y * size + row);
+            const uint8_t* texel = _Bytes + offset + static_cast<size_t>(row) * static_cast<size_t>(width) * 4u;
+            const uint8_t* covered = surface.data() + y * static_cast<size_t>(_Slot.edge) +
+                                     static_cast<size_t>(rect.x) * static_cast<size_t>(size);
+            glm::uvec4* counts = _Result.counts.data() + first + static_cast<size_t>(row / size * rect.width);
+            for (int tile = 0; tile < rect.width; ++tile)
+                CountRun(texel + static_cast<size_t>(tile * size) * 4u, covered + tile * size, counts[tile]);
+        }
+        offset += static_cast<size_t>(width) * static_cast<size_t>(rect.height * size) * 4u;
+        first += static_cast<size_t>(rect.width * rect.height);
+    }
+    m_LastTexels = offset / 4u;
 }
 
 void CoverageReduction::Cancel()
@@ -98,7 +260,7 @@ void CoverageReduction::Cancel()
     {
         if (slot.readback)
             slot.readback->Cancel();
-        slot.paint.reset();
+        slot.target = nullptr;
         slot.surface.reset();
         slot.stage = Stage::FREE;
     }

@@ -63,7 +63,7 @@ void PaintScoreBoard::Forget(uint64_t _TargetId)
 {
     if (m_TargetScores.erase(_TargetId))
         m_MeanStale = true;
-    m_Divisors.erase(_TargetId);
+    m_Counts.erase(_TargetId);
 }
 
 void PaintScoreBoard::Enqueue(PaintTarget& _Target)
@@ -81,15 +81,7 @@ void PaintScoreBoard::Step()
         std::vector<CoverageReduction::Result> results;
         m_Reduction->Advance(results);
         for (const CoverageReduction::Result& result : results)
-        {
-            const auto divisor = m_Divisors.find(result.key);
-            const auto score = m_TargetScores.find(result.key);
-            // A target forgotten (destroyed, or scores cleared) while it was counted stays out.
-            if (divisor == m_Divisors.end() || score == m_TargetScores.end())
-                continue;
-            score->second = result.counts / divisor->second;
-            m_MeanStale = true;
-        }
+            Apply(result);
     }
     if (m_MeanStale)
         Publish();
@@ -110,20 +102,88 @@ void PaintScoreBoard::Step()
             return;
         m_RefreshQueue.pop_front();
         const float size = static_cast<float>(target->paintTextureSize);
-        const float divisor = target->m_ColorableSurface * size * size;
         if (!(target->m_ColorableSurface * 16.0f > std::numeric_limits<float>::denorm_min()))
         {
             engine::Log::Warning("MaxColorable surface is zero on " + target->GetGameObject().GetName());
             Publish();
             return;
         }
-        // The texture the last batch wrote holds the latest paint; the other one lags a batch.
-        std::shared_ptr<const engine::RenderTexture> latest = target->evenFrame ? target->splatTexAlt : target->splatTex;
-        m_Divisors[target->GetInstanceId()] = divisor;
-        m_Reduction->Submit(target->GetInstanceId(), std::move(latest), target->GetSurfaceMask(),
-                            target->GetLastDrawFrame() == engine::Time::GetFrameCount());
+        const uint64_t id = target->GetInstanceId();
+        TargetCounts& counts = m_Counts[id];
+        counts.target = target;
+        counts.divisor = target->m_ColorableSurface * size * size;
+        const bool cleared = target->TakeCoverageChanges(m_Changed);
+        const int tiles = target->GetTiles().GetTilesPerSide();
+        if (cleared || counts.tilesPerSide != tiles)
+        {
+            // Cleared: every tile is bare. Otherwise (first seen, or a new size) nothing is known.
+            counts.tilesPerSide = tiles;
+            counts.tiles.assign(static_cast<size_t>(tiles * tiles), glm::uvec4(0u));
+            counts.total = glm::uvec4(0u);
+            counts.whole = !cleared;
+            ++counts.epoch;
+            const auto score = m_TargetScores.find(id);
+            if (cleared && score != m_TargetScores.end())
+            {
+                score->second = glm::vec4(0.0f);
+                m_MeanStale = true;
+            }
+        }
+        if (counts.whole)
+        {
+            m_Changed.resize(counts.tiles.size());
+            for (size_t tile = 0; tile < m_Changed.size(); ++tile)
+                m_Changed[tile] = static_cast<int>(tile);
+            counts.whole = false;
+        }
+        // Nothing to count (a batch that reached no tile, or only a clear): the next may go.
+        if (m_Changed.empty())
+        {
+            if (m_MeanStale)
+                Publish();
+            continue;
+        }
+        if (!m_Reduction->Submit(id, counts.epoch, *target, m_Changed))
+            counts.whole = true;
+        if (m_MeanStale)
+            Publish();
         return;
     }
+}
+
+void PaintScoreBoard::Apply(const CoverageReduction::Result& _Result)
+{
+    const auto found = m_Counts.find(_Result.key);
+    // A target forgotten (destroyed, or scores cleared), or cleared, while it was counted: the
+    // count is of paint that is no more.
+    if (found == m_Counts.end() || found->second.epoch != _Result.epoch)
+        return;
+    TargetCounts& counts = found->second;
+    if (_Result.lost)
+    {
+        counts.whole = true;
+        if (PaintTarget* target = counts.target.Get())
+            Enqueue(*target);
+        return;
+    }
+    for (size_t i = 0; i < _Result.tiles.size() && i < _Result.counts.size(); ++i)
+    {
+        if (_Result.tiles[i] < 0 || static_cast<size_t>(_Result.tiles[i]) >= counts.tiles.size())
+            continue;
+        glm::uvec4& tile = counts.tiles[static_cast<size_t>(_Result.tiles[i])];
+        counts.total = counts.total - tile + _Result.counts[i];
+        tile = _Result.counts[i];
+    }
+    const auto score = m_TargetScores.find(_Result.key);
+    if (score == m_TargetScores.end())
+        return;
+    score->second = glm::vec4(counts.total) / counts.divisor;
+    m_MeanStale = true;
+}
+
+size_t PaintScoreBoard::GetLastCountTexels() const
+{
+    return m_Reduction ? m_Reduction->GetLastTexels() : 0u;
 }
 
 void PaintScoreBoard::Publish()
@@ -140,7 +200,7 @@ void PaintScoreBoard::Clear()
 {
     m_TargetScores.clear();
     m_RefreshQueue.clear();
-    m_Divisors.clear();
+    m_Counts.clear();
     if (m_Reduction)
         m_Reduction->Cancel();
     m_MeanStale = false;
@@ -150,7 +210,8 @@ void PaintScoreBoard::Clear()
 void PaintScoreBoard::ReleaseScratch()
 {
     m_Reduction.reset();
-    m_Divisors.clear();
+    // The counts in flight are lost: the next refresh of each target counts all of it.
+    m_Counts.clear();
 }
 
 bool PaintScoreBoard::IsSettled() const

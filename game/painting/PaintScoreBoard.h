@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/painting/CoverageReduction.h"
 
 #include <glm/vec4.hpp>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -18,11 +20,11 @@ class Scene;
 
 namespace Velvik
 {
-class CoverageReduction;
 class PaintTarget;
 
-// The painting state of one scene: every target's coverage, the queue of targets waiting for a
-// refresh, and the GPU scratch of the refresh. It lives on a hidden object of the scene, so it
+// The painting state of one scene: every target's coverage (kept by tile, so a refresh counts
+// only the tiles painted since the last one), the queue of targets waiting for a refresh, and the
+// GPU scratch of the refresh. It lives on a hidden object of the scene, so it
 // goes (GPU objects included) with the scene, before the GL context, and a new scene starts clean.
 // It publishes the mean over its targets in PaintTarget::s_Scores.
 class PaintScoreBoard : public engine::Component
@@ -58,9 +60,27 @@ public:
     bool HasScratch() const { return m_Reduction != nullptr; }
 
     const std::map<uint64_t, glm::vec4>& GetTargetScores() const { return m_TargetScores; }
+    // Texels read back for the last count that came back (benchmarks and tests).
+    size_t GetLastCountTexels() const;
     const std::deque<engine::Ref<PaintTarget>>& GetRefreshQueue() const { return m_RefreshQueue; }
 
 private:
+    // A target's covered texels by tile, as far as the counts that came back tell.
+    struct TargetCounts
+    {
+        engine::Ref<PaintTarget> target;
+        int tilesPerSide = 0;
+        std::vector<glm::uvec4> tiles;
+        glm::uvec4 total{0u};
+        // What the counts are divided by: the target's surface in texels.
+        float divisor = 1.0f;
+        // Raised when the paint is cleared: counts asked for before then are dropped.
+        uint32_t epoch = 0;
+        // The next count takes every tile (the counts are unknown).
+        bool whole = true;
+    };
+
+    void Apply(const CoverageReduction::Result& _Result);
     void Publish();
 
     // Coverage per channel of every registered target, by the target's instance id (ids are never
@@ -68,8 +88,8 @@ private:
     std::map<uint64_t, glm::vec4> m_TargetScores;
     // Targets whose paint changed since their last refresh, in the order of their first splat.
     std::deque<engine::Ref<PaintTarget>> m_RefreshQueue;
-    // What the counts in flight are divided by: the target's surface in texels.
-    std::map<uint64_t, float> m_Divisors;
+    std::map<uint64_t, TargetCounts> m_Counts;
+    std::vector<int> m_Changed;
     std::unique_ptr<CoverageReduction> m_Reduction;
     bool m_MeanStale = false;
 

@@ -163,7 +163,7 @@ void PaintTarget::CreateTextures()
     splatTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     splatTexAlt = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     worldPosTex = std::make_shared<engine::RenderTexture>(size, size, WorldPositionFormat());
-    m_SurfaceMask = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
+    m_SurfaceTexels.reset();
     if (!paintRenderer)
         return;
     const glm::vec4 sizeVector(static_cast<float>(size), static_cast<float>(size), 0.0f, 0.0f);
@@ -235,9 +235,8 @@ void PaintTarget::RenderTextures()
     worldPosTexTemp.reset();
     paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
     m_Tiles.Measure(*worldPosTex, *paintBlitMaterial);
-    // The coverage pass reads which texels are surface from this mask.
-    engine::Graphics::Blit(worldPosTex.get(), m_SurfaceMask.get(), *paintBlitMaterial, 4);
-    paintBlitMaterial->SetTexture("_SurfaceTex", m_SurfaceMask);
+    if (!m_SurfaceTexels)
+        ReadSurfaceTexels();
 
     engine::MeshRenderer* renderer = paintRenderer.Get();
     engine::Material* first = renderer ? renderer->GetMaterial() : nullptr;
@@ -245,6 +244,24 @@ void PaintTarget::RenderTextures()
         first->SetTexture("_MainTex", splatTex);
     else if (first && debugTexture == PaintDebug::worldPosTex)
         first->SetTexture("_MainTex", worldPosTex);
+}
+
+void PaintTarget::ReadSurfaceTexels()
+{
+    // Read once, at the first bake, which waits for the GPU anyway (the tile boxes).
+    const int size = worldPosTex->GetWidth();
+    engine::RenderTexture mask(size, size, engine::RenderTextureFormat::RGBA8);
+    engine::Graphics::Blit(worldPosTex.get(), &mask, *paintBlitMaterial, 4);
+    const std::vector<glm::u8vec4> texels = mask.ReadTexels32();
+    auto surface = std::make_shared<std::vector<uint8_t>>(texels.size());
+    for (size_t i = 0; i < texels.size(); ++i)
+        (*surface)[i] = texels[i].a > 127 ? 1 : 0;
+    m_SurfaceTexels = std::move(surface);
+}
+
+void PaintTarget::RecordWrite(int _Which)
+{
+    m_WriteSerials[_Which == 0 ? 0 : 1] = ++s_PaintWrites;
 }
 
 void PaintTarget::ClearPaint()
@@ -257,7 +274,9 @@ void PaintTarget::ClearPaint()
     list.SetRenderTarget(splatTexAlt.get());
     list.ClearRenderTarget(true, true, c_Cleared);
     Execute(list);
-    m_Tiles.MarkPairEqual();
+    RecordWrite(0);
+    RecordWrite(1);
+    m_Tiles.RecordCleared();
     m_LastDrawFrame = engine::Time::GetFrameCount();
 }
 
@@ -328,7 +347,8 @@ bool PaintTarget::PaintSplats()
 
     const std::shared_ptr<engine::RenderTexture>& destination = evenFrame ? splatTex : splatTexAlt;
     paintBlitMaterial->SetTexture("_LastSplatTex", evenFrame ? splatTexAlt : splatTex);
-    DrawBatch(atlas, *destination, matrices, count);
+    if (DrawBatch(atlas, *destination, matrices, count))
+        RecordWrite(evenFrame ? 0 : 1);
     SetOnMaterials("_SplatTex", destination);
     evenFrame = !evenFrame;
     m_LastDrawFrame = engine::Time::GetFrameCount();
@@ -338,7 +358,7 @@ bool PaintTarget::PaintSplats()
     return true;
 }
 
-void PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
+bool PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
                             const std::vector<glm::mat4>& _Matrices, int _Count)
 {
     if (!restrictSplatPass || !m_Tiles.HasBounds())
@@ -346,11 +366,11 @@ void PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas
         engine::Graphics::Blit(_Atlas.get(), &_Destination, *paintBlitMaterial, 0);
         m_Tiles.RecordWholeTexture();
         m_LastBatchTexels = _Destination.GetWidth() * _Destination.GetHeight();
-        return;
+        return true;
     }
     m_LastBatchTexels = m_Tiles.BuildBatch(_Matrices, _Count);
     if (m_LastBatchTexels == 0)
-        return;
+        return false;
     engine::MaterialPropertyBlock overrides;
     overrides.SetTexture("_MainTex", _Atlas);
     engine::RenderTexture* previous = engine::Graphics::GetRenderTarget();
@@ -358,13 +378,14 @@ void PaintTarget::DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas
     const glm::mat4 identity(1.0f);
     engine::Graphics::DrawMesh(m_Tiles.GetMesh(), identity, *paintBlitMaterial, 0, 0, identity, identity, &overrides);
     engine::Graphics::SetRenderTarget(previous);
+    return true;
 }
 
 size_t PaintTarget::GetTextureBytes() const
 {
     size_t bytes = m_Tiles.GetTextureBytes();
     for (const engine::RenderTexture* texture :
-         {splatTex.get(), splatTexAlt.get(), worldPosTex.get(), worldPosTexTemp.get(), m_SurfaceMask.get()})
+         {splatTex.get(), splatTexAlt.get(), worldPosTex.get(), worldPosTexTemp.get()})
         if (texture)
             bytes += texture->GetByteSize();
     // The pick copy has 8 bits a component and no mips.

@@ -81,6 +81,10 @@ public:
     // Draw batches over the tiles their splats can reach only (same result, less work).
     bool restrictSplatPass = true;
 
+    // Counts every draw into any target's paint textures; GetWriteSerial gives the count at a
+    // texture's last draw.
+    static inline uint64_t s_PaintWrites = 0;
+
     // Mean coverage per channel over the scene's targets: x = player (channel 0), y = enemy
     // (channel 1). Published by the scene's PaintScoreBoard, which owns the rest of the scoring.
     static inline glm::vec4 s_Scores{0.0f};
@@ -98,8 +102,21 @@ public:
     void ClearPaint();
     // Authoring step: sets m_ColorableSurface from the texels the mesh's layout covers.
     void ComputeSurface();
-    // Which texels are surface (alpha 1), from the bake.
-    const std::shared_ptr<engine::RenderTexture>& GetSurfaceMask() const { return m_SurfaceMask; }
+    // Which texels are surface (1) and which not (0), row by row from the bottom, from the first
+    // bake: the layout alone decides it, so a target that moves keeps it.
+    const std::shared_ptr<const std::vector<uint8_t>>& GetSurfaceTexels() const { return m_SurfaceTexels; }
+    const SplatTiles& GetTiles() const { return m_Tiles; }
+    // The tiles whose paint may have changed since the last call; true when the paint was cleared
+    // in between (see SplatTiles::TakeChanges).
+    bool TakeCoverageChanges(std::vector<int>& _Tiles) { return m_Tiles.TakeChanges(_Tiles); }
+    // Texture 0 is splatTex, 1 splatTexAlt. The latest holds the paint as it is now (the other
+    // lags a batch); a write serial tells in which order the textures were drawn into.
+    int GetLatestPaint() const { return evenFrame ? 1 : 0; }
+    const std::shared_ptr<engine::RenderTexture>& GetPaintTexture(int _Which) const
+    {
+        return _Which == 0 ? splatTex : splatTexAlt;
+    }
+    uint64_t GetWriteSerial(int _Which) const { return m_WriteSerials[_Which == 0 ? 0 : 1]; }
     // The frame in which the paint textures or the surface mask were last drawn into.
     uint64_t GetLastDrawFrame() const { return m_LastDrawFrame; }
     // GPU memory of every texture the target holds now.
@@ -149,7 +166,8 @@ private:
     // Runs a command list at once through the render camera.
     void Execute(const engine::CommandList& _List);
     void DrawWorldPositions(engine::CommandList& _List);
-    void DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
+    // False when it drew nothing (no tile to draw).
+    bool DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
                    const std::vector<glm::mat4>& _Matrices, int _Count);
     void SetOnMaterials(const char* _Name, const std::shared_ptr<engine::RenderTexture>& _Texture);
     bool HasMoved() const;
@@ -159,9 +177,13 @@ private:
     // The target, pick texel and first material under a ray, for the pick operations.
     static bool PickTexel(const engine::Ray& _Ray, glm::vec4& _Texel, engine::Material*& _Material);
 
+    void RecordWrite(int _Which);
+    // Reads which texels are surface (pass 4 of the bake) into m_SurfaceTexels.
+    void ReadSurfaceTexels();
+
     glm::mat4 m_BakedMatrix{0.0f};
-    // Alpha 1 at the texels the surface covers (pass 4 of the bake), for the coverage pass.
-    std::shared_ptr<engine::RenderTexture> m_SurfaceMask;
+    std::shared_ptr<const std::vector<uint8_t>> m_SurfaceTexels;
+    uint64_t m_WriteSerials[2] = {0, 0};
     SplatTiles m_Tiles;
     int m_LastBatchTexels = 0;
     uint64_t m_LastDrawFrame = 0;

@@ -62,6 +62,7 @@ void PaintTarget::ComputeSurface()
             ++covered;
     m_ColorableSurface = static_cast<float>(covered) / static_cast<float>(size * size);
     // splatTex holds the mask now, not paint.
-    m_Tiles.MarkPairDifferent();
+    RecordWrite(0);
+    m_Tiles.RecordWholeTexture();
 }
 } // namespace Velvik

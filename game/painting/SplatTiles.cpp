@@ -39,6 +39,8 @@ void SplatTiles::Measure(const engine::RenderTexture& _WorldPositions, engine::M
         const size_t count = static_cast<size_t>(m_Tiles * m_Tiles);
         m_Boxes.assign(count, Box{});
         m_Differs.assign(count, 1);
+        m_Changed.assign(count, 1);
+        m_Cleared = false;
         m_Bits.assign(count, 0);
         m_BoundsTexture.reset();
     }
@@ -102,6 +104,31 @@ void SplatTiles::MarkPairEqual()
 void SplatTiles::MarkPairDifferent()
 {
     std::fill(m_Differs.begin(), m_Differs.end(), 1);
+}
+
+void SplatTiles::RecordCleared()
+{
+    MarkPairEqual();
+    std::fill(m_Changed.begin(), m_Changed.end(), 0);
+    m_Cleared = true;
+}
+
+void SplatTiles::RecordWholeTexture()
+{
+    MarkPairDifferent();
+    std::fill(m_Changed.begin(), m_Changed.end(), 1);
+}
+
+bool SplatTiles::TakeChanges(std::vector<int>& _Tiles)
+{
+    _Tiles.clear();
+    for (size_t tile = 0; tile < m_Changed.size(); ++tile)
+        if (m_Changed[tile])
+            _Tiles.push_back(static_cast<int>(tile));
+    std::fill(m_Changed.begin(), m_Changed.end(), 0);
+    const bool cleared = m_Cleared;
+    m_Cleared = false;
+    return cleared;
 }
 
 bool SplatTiles::MayTouch(const Box& _Tile, const Volume& _Volume)
@@ -224,7 +251,10 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
         std::swap(below, current);
     }
     for (size_t tile = 0; tile < m_Bits.size(); ++tile)
+    {
         m_Differs[tile] = m_Bits[tile] != 0 ? 1 : 0;
+        m_Changed[tile] |= m_Differs[tile];
+    }
 
     std::vector<glm::vec3> positions;
     std::vector<glm::vec4> colors;

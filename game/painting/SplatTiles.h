@@ -40,9 +40,8 @@ public:
     void Measure(const engine::RenderTexture& _WorldPositions, engine::Material& _Blit);
     bool HasBounds() const { return m_HasBounds; }
 
-    // Both textures of the pair are equal (cleared), or may differ anywhere (an unknown write).
-    void MarkPairEqual();
-    void MarkPairDifferent();
+    // Both textures were cleared: the pair is equal and every tile is bare.
+    void RecordCleared();
 
     // Builds the quads of the next batch in clip space, each carrying in its colour the list of
     // the _Count splats that may reach it (see pass 0 of PaintBlit), and records the tiles it
@@ -50,10 +49,17 @@ public:
     int BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Count);
     const engine::Mesh& GetMesh() const { return *m_Mesh; }
 
-    // After a pass over the whole texture: every tile may differ.
-    void RecordWholeTexture() { MarkPairDifferent(); }
+    // After a pass over the whole texture (or any write the tiles do not know): every tile may
+    // differ, and every tile may have changed.
+    void RecordWholeTexture();
+
+    // The tiles whose paint may have changed since the last call (row-major indices), for a
+    // coverage count of those tiles only; true when the textures were cleared in between (every
+    // tile not listed is bare then).
+    bool TakeChanges(std::vector<int>& _Tiles);
 
     int GetTilesPerSide() const { return m_Tiles; }
+    int GetTileSize() const { return m_TileSize; }
     // GPU memory of the tile boxes.
     size_t GetTextureBytes() const;
     // A tile's splat bits from the last BuildBatch (tests and benchmarks).
@@ -80,6 +86,9 @@ private:
         glm::vec3 worldMargin{0.0f};
     };
     static bool MayTouch(const Box& _Tile, const Volume& _Volume);
+    // Both textures of the pair are equal (cleared), or may differ anywhere (an unknown write).
+    void MarkPairEqual();
+    void MarkPairDifferent();
 
     int m_Size = 0;
     int m_TileSize = c_TileSize;
@@ -92,6 +101,9 @@ private:
     std::vector<Box> m_GroupBoxes;
     // Tiles where the two paint textures may differ: those the last batch wrote.
     std::vector<uint8_t> m_Differs;
+    // Tiles whose paint may have changed since TakeChanges; whether a clear came in between.
+    std::vector<uint8_t> m_Changed;
+    bool m_Cleared = false;
     std::vector<uint32_t> m_Bits;
     std::unique_ptr<engine::RenderTexture> m_BoundsTexture;
     std::unique_ptr<engine::Mesh> m_Mesh;

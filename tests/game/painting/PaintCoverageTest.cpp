@@ -99,6 +99,67 @@ TEST_F(PaintCoverageTest, ScoresAreExactShares)
     EXPECT_FLOAT_EQ(ScoreOf(large).y, 1.0f / 16.0f);
 }
 
+// A refresh counts the tiles painted since the last one, keeping the others' counts: the shares
+// stay exact through overlapping batches of both sides, and a small splat on the largest texture
+// reads back a few tiles, a pass over the whole texture all of it.
+TEST_F(PaintCoverageTest, ARefreshCountsOnlyWhatChangedAndStaysExact)
+{
+    TargetSpec big;
+    big.mesh = Square(20.0f);
+    big.boxSize = {20.0f, 0.1f, 20.0f};
+    PaintTarget& large = MakeTarget(Scene(), "Large", big);
+    large.m_ColorableSurface = 1.0f;
+    RunFrames(1);
+    ASSERT_EQ(large.paintTextureSize, Velvik::TextureSize::Texture1024x1024);
+    StartScoring();
+    struct Batch
+    {
+        glm::vec3 at;
+        float size;
+        int channel;
+        bool wholeTexture;
+    };
+    const Batch batches[] = {{{-5.0f, 0.0f, -5.0f}, 2.0f, 0, false},
+                             {{-4.5f, 0.0f, -4.6f}, 2.0f, 1, false},
+                             {{6.0f, 0.0f, 6.3f}, 1.0f, 0, false},
+                             {{-5.0f, 0.0f, -5.0f}, 0.5f, 0, false},
+                             {{0.0f, 0.0f, 0.0f}, 3.0f, 1, true}};
+    const float texels = 1024.0f * 1024.0f;
+    for (const Batch& batch : batches)
+    {
+        large.restrictSplatPass = !batch.wholeTexture;
+        large.PaintSplat(MakePaint(batch.at, batch.size, batch.channel, m_Atlas));
+        RunUntilSettled();
+        const std::vector<glm::u8vec4> paint = Texels(Visible(large));
+        EXPECT_FLOAT_EQ(ScoreOf(large).x, static_cast<float>(CountChannel(paint, 0)) / texels);
+        EXPECT_FLOAT_EQ(ScoreOf(large).y, static_cast<float>(CountChannel(paint, 1)) / texels);
+        const size_t read = Velvik::PaintScoreBoard::Find()->GetLastCountTexels();
+        if (batch.wholeTexture)
+            EXPECT_EQ(read, 1024u * 1024u);
+        else
+            EXPECT_LT(read, 1024u * 1024u / 16u);
+    }
+    EXPECT_GT(ScoreOf(large).x, 0.0f);
+}
+
+// Cleared paint counts as bare at once, and what was counted before the clear is gone.
+TEST_F(PaintCoverageTest, ClearedPaintScoresZeroAndIsCountedAfresh)
+{
+    PaintTarget& target = MakeSquare("Cleared");
+    RunFrames(1);
+    StartScoring();
+    CoverAll(target, 0);
+    RunUntilSettled();
+    ASSERT_FLOAT_EQ(ScoreOf(target).x, 1.0f);
+    target.ClearPaint();
+    target.PaintSplat(MakePaint(glm::vec3(2.0f, 0.0f, 0.0f), 2.0f, 1, m_Atlas));
+    RunUntilSettled();
+    EXPECT_EQ(ScoreOf(target).x, 0.0f);
+    EXPECT_FLOAT_EQ(ScoreOf(target).y,
+                    static_cast<float>(CountChannel(Texels(Visible(target)), 1)) / (128.0f * 128.0f));
+    EXPECT_GT(ScoreOf(target).y, 0.0f);
+}
+
 TEST_F(PaintCoverageTest, EveryTargetWeighsTheSameAndInvalidOnesCountAsZero)
 {
     PaintTarget* targets[4];
