@@ -760,8 +760,11 @@ void PhysicsWorld::DeliverTriggers()
             enters.emplace_back(byId[key.a], byId[key.b]);
     m_TriggerOverlaps = std::move(overlaps);
 
-    for (auto& [triggerRef, otherRef] : enters)
+    for (auto& pair : enters)
     {
+        // Named references rather than bindings: clang 14 cannot capture a structured binding.
+        Ref<Collider>& triggerRef = pair.first;
+        Ref<Collider>& otherRef = pair.second;
         // Both sides hear of it, each naming the other.
         if (Collider* trigger = triggerRef.Get(); trigger && otherRef)
             SendToObject(trigger->GetGameObject(), [&](Component& _C) { _C.OnTriggerEnter(*otherRef.Get()); });
