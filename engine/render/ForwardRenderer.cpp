@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameProfiler.h"
+#include "engine/render/GLCached.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -69,7 +70,8 @@ constexpr int c_ShadowedPass = 1;
 // along shared edges stay few.
 const Mesh& SkyGrid()
 {
-    static const std::unique_ptr<Mesh> s_Grid = []
+    static GLCached<Mesh> s_Grid(
+        []
     {
         constexpr int c_Columns = 16;
         constexpr int c_Rows = 24;
@@ -86,20 +88,20 @@ const Mesh& SkyGrid()
                 const uint32_t above = at + c_Columns + 1;
                 triangles.insert(triangles.end(), {at, at + 1, above + 1, at, above + 1, above});
             }
-        auto mesh = std::make_unique<Mesh>();
+        auto mesh = std::make_shared<Mesh>();
         mesh->SetName("sky grid");
         mesh->SetVertices(std::move(vertices));
         mesh->SetTriangles(std::move(triangles));
         return mesh;
-    }();
+    });
     return *s_Grid;
 }
 
 // Stands in for the shadow map when the light casts none: every look-up reads lit.
 const std::shared_ptr<ShadowMap>& NoShadowMap()
 {
-    static const std::shared_ptr<ShadowMap> s_None = std::make_shared<ShadowMap>(1);
-    return s_None;
+    static GLCached<ShadowMap> s_None([] { return std::make_shared<ShadowMap>(1); });
+    return s_None.Get();
 }
 } // namespace
 
@@ -140,7 +142,8 @@ void ForwardRenderer::SetLightingGlobals(const Camera& _Camera)
 
 void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection)
 {
-    static Material s_Sky("Hidden/Sky");
+    static GLCached<Material> s_SkyMaterial([] { return std::make_shared<Material>("Hidden/Sky"); });
+    Material& s_Sky = *s_SkyMaterial;
     if (!s_Sky.GetShader())
         return;
     FrameProfiler::Scope profile("sky");
@@ -175,8 +178,16 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
     }
     FrameProfiler::Scope profile("shadows");
     static std::shared_ptr<ShadowMap> s_Map;
+    static std::vector<float> s_Signature;
+    static const Subscription s_Release = GLContext::onRelease.Listen(
+        []
+        {
+            s_Map.reset();
+            s_Signature.clear();
+        });
     const int resolution = std::clamp(light->m_ShadowResolution, 64, 4096);
-    static Material s_Caster("Hidden/ShadowCaster");
+    static GLCached<Material> s_CasterMaterial([] { return std::make_shared<Material>("Hidden/ShadowCaster"); });
+    Material& s_Caster = *s_CasterMaterial;
     s_Shadows = s_Caster.GetShader() != nullptr;
     if (!s_Shadows)
         return;
@@ -214,7 +225,6 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
         signature.push_back(static_cast<float>((address >> 24) & 0xFFFFFF));
         signature.insert(signature.end(), glm::value_ptr(objectToWorld), glm::value_ptr(objectToWorld) + 16);
     }
-    static std::vector<float> s_Signature;
     if (!s_Map || s_Map->GetWidth() != resolution || signature != s_Signature)
     {
         if (!s_Map || s_Map->GetWidth() != resolution)

@@ -51,10 +51,20 @@ bool GLContext::Create(SDL_Window* _Window, std::string& _Error)
     return true;
 }
 
+void GLContext::ReleaseCaches()
+{
+    if (!s_Context)
+        return;
+    onRelease.Raise();
+    // A program in use is only marked for deletion until another is.
+    glUseProgram(0);
+}
+
 void GLContext::Destroy()
 {
     if (!s_Context)
         return;
+    ReleaseCaches();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(s_Context));
     s_Context = nullptr;
 }

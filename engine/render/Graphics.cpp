@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/GLCached.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -113,31 +114,35 @@ void Graphics::Blit(const Texture* _Source, RenderTexture* _Destination, const M
 
 void Graphics::Blit(const Texture* _Source, RenderTexture* _Destination)
 {
-    static const Material s_Copy("Hidden/Blit");
-    Blit(_Source, _Destination, s_Copy, 0);
+    static GLCached<Material> s_Copy([] { return std::make_shared<Material>("Hidden/Blit"); });
+    Blit(_Source, _Destination, *s_Copy, 0);
 }
 
 const Texture2D& Graphics::GetWhiteTexture()
 {
-    static const std::unique_ptr<Texture2D> s_White = [] {
-        auto texture = std::make_unique<Texture2D>(1, 1);
-        texture->Fill(glm::vec4(1.0f));
-        texture->Apply(false);
-        return texture;
-    }();
+    static GLCached<Texture2D> s_White(
+        []
+        {
+            auto texture = std::make_shared<Texture2D>(1, 1);
+            texture->Fill(glm::vec4(1.0f));
+            texture->Apply(false);
+            return texture;
+        });
     return *s_White;
 }
 
 const Mesh& Graphics::FullScreenTriangle()
 {
-    static const std::unique_ptr<Mesh> s_Triangle = [] {
-        auto mesh = std::make_unique<Mesh>();
-        mesh->SetName("full-screen triangle");
-        mesh->SetVertices({{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {-1.0f, 3.0f, 0.0f}});
-        mesh->SetUV({{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}});
-        mesh->SetTriangles({0, 1, 2});
-        return mesh;
-    }();
+    static GLCached<Mesh> s_Triangle(
+        []
+        {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->SetName("full-screen triangle");
+            mesh->SetVertices({{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {-1.0f, 3.0f, 0.0f}});
+            mesh->SetUV({{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}});
+            mesh->SetTriangles({0, 1, 2});
+            return mesh;
+        });
     return *s_Triangle;
 }
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLCached.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -292,12 +293,14 @@ float ParticleSystem::GetSize(const Particle& _Particle) const
 
 void ParticleSystem::Draw(const Camera& _Camera, const glm::mat4& _View, const glm::mat4& _Projection) const
 {
-    static const std::shared_ptr<Material> s_Default = [] {
-        auto material = std::make_shared<Material>("Particles");
-        material->SetTexture("_MainTex", Resources::GetTexture("particle"));
-        return material;
-    }();
-    const Material* material = m_Material ? m_Material.get() : s_Default.get();
+    static GLCached<Material> s_Default(
+        []
+        {
+            auto material = std::make_shared<Material>("Particles");
+            material->SetTexture("_MainTex", Resources::GetTexture("particle"));
+            return material;
+        });
+    const Material* material = m_Material ? m_Material.get() : s_Default.Get().get();
     if (!material || !material->GetShader() || m_Particles.empty())
         return;
     const Transform& basis = m_Alignment == ParticleAlignment::LOCAL ? GetTransform() : _Camera.GetTransform();

@@ -1,5 +1,6 @@
 #include "engine/render/ProceduralMesh.h"
 
+#include "engine/render/GLContext.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 
@@ -545,6 +546,7 @@ std::shared_ptr<const Mesh> ProceduralMesh::FromDescription(const nlohmann::json
 
     // Same description, same mesh: level blocks of one shape share their buffers.
     static std::map<std::string, std::shared_ptr<const Mesh>> s_Cache;
+    static const Subscription s_Release = GLContext::onRelease.Listen([] { s_Cache.clear(); });
     const std::string key = _Description.dump();
     if (const auto cached = s_Cache.find(key); cached != s_Cache.end())
         return cached->second;

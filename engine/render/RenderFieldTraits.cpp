@@ -167,6 +167,7 @@ bool FieldTraits<std::shared_ptr<Material>>::Read(const nlohmann::json& _J, std:
                          LoadContext::Describe(_J));
     // Material files are read once and shared.
     static std::map<std::string, std::shared_ptr<Material>> s_Files;
+    static const Subscription s_Release = GLContext::onRelease.Listen([] { s_Files.clear(); });
     const std::string path = _J.get<std::string>();
     if (const auto found = s_Files.find(path); found != s_Files.end() && found->second->GetShader())
     {

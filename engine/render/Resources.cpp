@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/render/GLContext.h"
 #include "engine/render/SplatAtlas.h"
 #include "engine/render/Texture2D.h"
 
@@ -23,6 +24,7 @@ struct Registry
 
 Registry& GetRegistry()
 {
+    static const Subscription s_Release = GLContext::onRelease.Listen([] { GetRegistry().made.clear(); });
     static Registry s_Registry = [] {
         Registry registry;
         registry.makers["splats"] = [] { return SplatAtlas::Create(); };

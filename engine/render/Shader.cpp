@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GLContext.h"
 #include "engine/render/ShaderLibrary.h"
 
 #include <cctype>
@@ -309,6 +310,8 @@ bool Shader::HasPass(int _Index) const
 MaterialPropertyBlock& Shader::Globals()
 {
     static MaterialPropertyBlock s_Globals;
+    // Global textures (the shadow map) are the engine's own GL objects too.
+    static const Subscription s_Release = GLContext::onRelease.Listen([] { s_Globals.Clear(); });
     return s_Globals;
 }
 

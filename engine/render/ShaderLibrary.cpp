@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/render/GLContext.h"
 #include "engine/render/Shader.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace engine
 std::map<std::string, ShaderLibrary::Entry>& ShaderLibrary::Entries()
 {
     static std::map<std::string, Entry> s_Entries;
+    static const Subscription s_Release = GLContext::onRelease.Listen([] { Clear(); });
     return s_Entries;
 }
 

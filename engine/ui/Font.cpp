@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GLContext.h"
 #include "engine/ui/GlyphAtlas.h"
 
 #include <fontconfig/fontconfig.h>
@@ -69,6 +70,15 @@ Font::~Font()
 std::shared_ptr<Font> Font::Get(const std::string& _Family, bool _Bold)
 {
     static std::map<std::pair<std::string, bool>, std::shared_ptr<Font>> s_Fonts;
+    // Their glyphs name places in the atlas pages, which go with the GL context.
+    static const Subscription s_Release = GLContext::onRelease.Listen(
+        []
+        {
+            for (auto& [key, font] : s_Fonts)
+                if (font)
+                    font->m_Glyphs.clear();
+            s_Fonts.clear();
+        });
     const auto key = std::make_pair(_Family, _Bold);
     if (const auto it = s_Fonts.find(key); it != s_Fonts.end())
         return it->second;

@@ -1,5 +1,6 @@
 #include "engine/ui/GlyphAtlas.h"
 
+#include "engine/render/GLContext.h"
 #include "engine/render/Texture2D.h"
 
 #include <glm/vec4.hpp>
@@ -15,6 +16,8 @@ constexpr int c_Padding = 2;
 std::vector<std::unique_ptr<GlyphAtlas::Page>>& GlyphAtlas::Pages()
 {
     static std::vector<std::unique_ptr<Page>> s_Pages;
+    // Fonts drop the places of their glyphs at the same time (Font::Get).
+    static const Subscription s_Release = GLContext::onRelease.Listen([] { s_Pages.clear(); });
     return s_Pages;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/render/GLCached.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -118,8 +119,10 @@ UIRenderer::~UIRenderer() = default;
 
 UIRenderer& UIRenderer::Get()
 {
-    static UIRenderer s_Renderer;
-    return s_Renderer;
+    // Its meshes and material are GL objects: made again in a new context.
+    static GLCached<UIRenderer> s_Renderer(
+        [] { return std::shared_ptr<UIRenderer>(new UIRenderer(), [](UIRenderer* _Renderer) { delete _Renderer; }); });
+    return *s_Renderer;
 }
 
 void UIRenderer::RenderCanvases()
