@@ -23,18 +23,10 @@ void GameAudio::ApplySettings()
 void GameAudio::Awake()
 {
     ApplySettings();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _OldPhase, GamePhase _NewPhase)
-                                                            { OnGamePhaseChanged(_OldPhase, _NewPhase); });
-    m_BonusToken =
-        Bonus::onBonusCollected.Subscribe([this](BonusType _Type, int _Channel) { OnBonusCollected(_Type, _Channel); });
-}
-
-void GameAudio::OnDestroy()
-{
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
-    Bonus::onBonusCollected.Unsubscribe(m_BonusToken);
-    m_PhaseToken = 0;
-    m_BonusToken = 0;
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen([this](GamePhase _OldPhase, GamePhase _NewPhase)
+                                                                { OnGamePhaseChanged(_OldPhase, _NewPhase); });
+    m_BonusSubscription =
+        Bonus::onBonusCollected.Listen([this](BonusType _Type, int _Channel) { OnBonusCollected(_Type, _Channel); });
 }
 
 void GameAudio::OnBonusCollected(BonusType /*_Type*/, int _Channel)

@@ -14,7 +14,6 @@ class GameAudio : public engine::Component
 {
 public:
     void Awake() override;
-    void OnDestroy() override;
 
     // The stored settings to the sound device (on creation, and after the menu changes them).
     static void ApplySettings();
@@ -22,7 +21,7 @@ public:
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     void OnBonusCollected(BonusType _Type, int _Channel);
-    engine::EventToken m_PhaseToken = 0;
-    engine::EventToken m_BonusToken = 0;
+    engine::Subscription m_PhaseSubscription;
+    engine::Subscription m_BonusSubscription;
 };
 } // namespace game

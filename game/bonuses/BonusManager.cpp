@@ -55,11 +55,9 @@ void BonusManager::DeclareFields(engine::Fields<BonusManager>& _F)
 void BonusManager::Awake()
 {
     m_ZoningAreas.clear();
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
-        [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen([this](GamePhase _Old, GamePhase _New)
+                                                                { OnGamePhaseChanged(_Old, _New); });
 }
-
-void BonusManager::OnDestroySpecific() { FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken); }
 
 void BonusManager::RegisterData(engine::Transform* _Center, float _ShootRadius)
 {

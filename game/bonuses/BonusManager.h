@@ -73,13 +73,11 @@ public:
     void Update() override;
 
 protected:
-    void OnDestroySpecific() override;
-
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     void SpawnBonus(const glm::vec2& _Pos);
     void AddZoningAreas();
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

@@ -21,13 +21,8 @@ void IA::SetNodeAction(NodeAction* _NodeAction)
 
 void IA::Awake()
 {
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _Old, GamePhase _New)
-                                                            { OnGamePhaseChanged(_Old, _New); });
-}
-
-void IA::OnDestroy()
-{
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen([this](GamePhase _Old, GamePhase _New)
+                                                                { OnGamePhaseChanged(_Old, _New); });
 }
 
 void IA::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)

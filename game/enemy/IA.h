@@ -25,11 +25,10 @@ public:
     void SetNodeAction(NodeAction* _NodeAction);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

@@ -17,13 +17,8 @@ void Node::DeclareFields(engine::Fields<Node>& _F)
 
 void Node::Awake()
 {
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe([this](GamePhase _Old, GamePhase _New)
-                                                            { OnGamePhaseChanged(_Old, _New); });
-}
-
-void Node::OnDestroy()
-{
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen([this](GamePhase _Old, GamePhase _New)
+                                                                { OnGamePhaseChanged(_Old, _New); });
 }
 
 void Node::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)

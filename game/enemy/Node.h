@@ -35,13 +35,12 @@ public:
     void OnReach(IA* _IA);
 
     void Awake() override;
-    void OnDestroy() override;
     void OnDebugDraw() override;
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     void OnActionEnded();
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
 };
 } // namespace game

@@ -44,8 +44,8 @@ void TutoView::Awake()
     SetActive(m_AimTarget, false);
     SetActive(m_Hand, false);
     SetActive(m_HandText, false);
-    m_PhaseToken = FSMManager::onGamePhaseChanged.Subscribe(
-        [this](GamePhase _Old, GamePhase _New) { OnGamePhaseChanged(_Old, _New); });
+    m_PhaseSubscription = FSMManager::onGamePhaseChanged.Listen([this](GamePhase _Old, GamePhase _New)
+                                                                { OnGamePhaseChanged(_Old, _New); });
     SubscribeSources();
 }
 
@@ -55,32 +55,16 @@ void TutoView::SubscribeSources()
 {
     if (m_TutorialOver)
         return;
-    if (!m_ShootToken)
-        if (Player* player = Player::Instance())
-        {
-            m_Player = player;
-            m_ShootToken = player->onPlayerEmitShoot.Subscribe([this] { OnPlayerEmitShoot(); });
-        }
-    if (!m_SelectToken)
-        if (ProgressionView* view = ProgressionView::Instance())
-        {
-            m_View = view;
-            m_SelectToken = view->onButtonSelect.Subscribe([this] { OnButtonSelect(); });
-            m_ReadyToken = view->onButtonReady.Subscribe([this] { OnButtonReady(); });
-        }
-}
-
-void TutoView::OnDestroy()
-{
-    FSMManager::onGamePhaseChanged.Unsubscribe(m_PhaseToken);
-    if (m_TutorialOver)
-        return;
-    if (Player* player = m_Player.Get())
-        player->onPlayerEmitShoot.Unsubscribe(m_ShootToken);
-    if (ProgressionView* view = m_View.Get())
+    if (Player* player = Player::Instance(); player && player != m_Player.Get())
     {
-        view->onButtonSelect.Unsubscribe(m_SelectToken);
-        view->onButtonReady.Unsubscribe(m_ReadyToken);
+        m_Player = player;
+        m_ShootSubscription = player->onPlayerEmitShoot.Listen([this] { OnPlayerEmitShoot(); });
+    }
+    if (ProgressionView* view = ProgressionView::Instance(); view && view != m_View.Get())
+    {
+        m_View = view;
+        m_SelectSubscription = view->onButtonSelect.Listen([this] { OnButtonSelect(); });
+        m_ReadySubscription = view->onButtonReady.Listen([this] { OnButtonReady(); });
     }
 }
 

@@ -36,7 +36,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
@@ -48,11 +47,13 @@ private:
     void SubscribeSources();
     engine::Routine WaitBeforeDisable(engine::Ref<engine::GameObject> _DisableObject);
 
-    engine::EventToken m_PhaseToken = 0;
+    engine::Subscription m_PhaseSubscription;
+    // Kept with the player and the HUD they were taken from: when one is replaced, the tutorial
+    // listens to the new one.
     engine::Ref<Player> m_Player;
-    engine::EventToken m_ShootToken = 0;
+    engine::Subscription m_ShootSubscription;
     engine::Ref<ProgressionView> m_View;
-    engine::EventToken m_SelectToken = 0;
-    engine::EventToken m_ReadyToken = 0;
+    engine::Subscription m_SelectSubscription;
+    engine::Subscription m_ReadySubscription;
 };
 } // namespace game
