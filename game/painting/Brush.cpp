@@ -69,10 +69,14 @@ bool FieldTraits<Velvik::Brush>::Read(const nlohmann::json& _J, Velvik::Brush& _
                                          "splatIndex",          "splatScale",    "splatRandomScaleMin",
                                          "splatRandomScaleMax", "splatRotation", "splatRandomRotation",
                                          "splatChannel"};
-    for (const auto& [key, value] : _J.items())
+    for (const auto& item : _J.items())
+    {
+        // A named key, not a structured binding: clang 14 cannot capture one.
+        const std::string& key = item.key();
         if (std::find_if(std::begin(c_Keys), std::end(c_Keys), [&](const char* _K) { return key == _K; }) ==
             std::end(c_Keys))
             return _Ctx.Fail("unknown brush field \"" + key + "\"");
+    }
     if (!ReadKey(_J, "splatTexture", _V.splatTexture, _Ctx) || !ReadKey(_J, "splatsX", _V.splatsX, _Ctx) ||
         !ReadKey(_J, "splatsY", _V.splatsY, _Ctx) || !ReadKey(_J, "splatIndex", _V.splatIndex, _Ctx) ||
         !ReadKey(_J, "splatScale", _V.splatScale, _Ctx) ||
