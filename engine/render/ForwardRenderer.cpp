@@ -72,28 +72,28 @@ const Mesh& SkyGrid()
 {
     static GLCached<Mesh> s_Grid(
         []
-    {
-        constexpr int c_Columns = 16;
-        constexpr int c_Rows = 24;
-        std::vector<glm::vec3> vertices;
-        std::vector<uint32_t> triangles;
-        for (int row = 0; row <= c_Rows; ++row)
-            for (int column = 0; column <= c_Columns; ++column)
-                vertices.emplace_back(-1.0f + 2.0f * static_cast<float>(column) / c_Columns,
-                                      -1.0f + 2.0f * static_cast<float>(row) / c_Rows, 0.0f);
-        for (int row = 0; row < c_Rows; ++row)
-            for (int column = 0; column < c_Columns; ++column)
-            {
-                const auto at = static_cast<uint32_t>(row * (c_Columns + 1) + column);
-                const uint32_t above = at + c_Columns + 1;
-                triangles.insert(triangles.end(), {at, at + 1, above + 1, at, above + 1, above});
-            }
-        auto mesh = std::make_shared<Mesh>();
-        mesh->SetName("sky grid");
-        mesh->SetVertices(std::move(vertices));
-        mesh->SetTriangles(std::move(triangles));
-        return mesh;
-    });
+        {
+            constexpr int c_Columns = 16;
+            constexpr int c_Rows = 24;
+            std::vector<glm::vec3> vertices;
+            std::vector<uint32_t> triangles;
+            for (int row = 0; row <= c_Rows; ++row)
+                for (int column = 0; column <= c_Columns; ++column)
+                    vertices.emplace_back(-1.0f + 2.0f * static_cast<float>(column) / c_Columns,
+                                          -1.0f + 2.0f * static_cast<float>(row) / c_Rows, 0.0f);
+            for (int row = 0; row < c_Rows; ++row)
+                for (int column = 0; column < c_Columns; ++column)
+                {
+                    const auto at = static_cast<uint32_t>(row * (c_Columns + 1) + column);
+                    const uint32_t above = at + c_Columns + 1;
+                    triangles.insert(triangles.end(), {at, at + 1, above + 1, at, above + 1, above});
+                }
+            auto mesh = std::make_shared<Mesh>();
+            mesh->SetName("sky grid");
+            mesh->SetVertices(std::move(vertices));
+            mesh->SetTriangles(std::move(triangles));
+            return mesh;
+        });
     return *s_Grid;
 }
 
