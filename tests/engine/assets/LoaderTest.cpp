@@ -27,8 +27,12 @@ enum class TestMode
 class TestData : public engine::DataAsset
 {
 public:
-    static void DeclareFields(engine::Fields<TestData>& _F) { _F.Add("m_Interval", &TestData::m_Interval); }
+    static void DeclareFields(engine::Fields<TestData>& _F)
+    {
+        _F.Add("m_Interval", &TestData::m_Interval).Add("m_Prefab", &TestData::m_Prefab);
+    }
     float m_Interval = 0.0f;
+    engine::TemplateRef m_Prefab;
 };
 
 class TestFields : public engine::Component
@@ -184,6 +188,37 @@ TEST_F(LoaderTest, ABadFileGivesOneLineNamingTheFileThePlaceAndTheFault)
     EXPECT_NE(badData.find("a data asset is an object with a \"type\" string"), std::string::npos) << badData;
     for (const std::string& error : {missing, broken, badData})
         EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST_F(LoaderTest, AWrongValueInADataAssetsReferenceFieldIsOneLineNamingTheDataFile)
+{
+    struct Case
+    {
+        const char* value;
+        std::string expected; // after "<data file>: "
+    };
+    const Case cases[] = {
+        {"5", "/m_Prefab: expected the path of a template file, found a number"},
+        {"true", "/m_Prefab: expected the path of a template file, found a boolean"},
+        {"[]", "/m_Prefab: expected the path of a template file, found an array"},
+        {R"({"type": "TestData"})", "/m_Prefab: expected the path of a template file, found an object"},
+        // A data asset, or the data file itself, where a template belongs.
+        {R"("data/Data.json")", "/m_Prefab: bad template \"data/Data.json\""},
+        {R"("data/Bad.json")", "/m_Prefab: bad template \"data/Bad.json\""},
+        {R"("templates/Nope.json")", "/m_Prefab: missing or unreadable template \"templates/Nope.json\""},
+    };
+    const std::string scene =
+        R"({"objects": [{"name": "a", "components": [{"type": "TestFields", "m_Data": "data/Bad.json"}]}]})";
+    for (const Case& c : cases)
+    {
+        // A data asset that failed is not kept, so the same file is read again each time.
+        Write("data/Bad.json", std::string(R"({"type": "TestData", "m_Prefab": )") + c.value + "}");
+        const std::string error = Load(scene);
+        EXPECT_NE(error.find((m_Root / "data/Bad.json").string() + ": " + c.expected), std::string::npos)
+            << c.value << "\n"
+            << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
 }
 
 TEST_F(LoaderTest, ASyntaxErrorNamesTheLineAndColumn)
