@@ -16,3 +16,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
+
+# The loader under libFuzzer (clang, ASan and UBSan) for 40 seconds from the shipped assets.
+bash scripts/build.sh fuzz
+(cd build-fuzz && ctest --output-on-failure -R '^fuzz/')
