@@ -237,7 +237,8 @@ void RefreshArguments(benchmark::internal::Benchmark* _B)
             _B->Args({size, change});
     _B->ArgNames({"size", "change"});
 }
-BENCHMARK(BM_CoverageRefresh)->Apply(RefreshArguments)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration also draws (untimed) a batch, which at 1024 may cover the texture.
+BENCHMARK(BM_CoverageRefresh)->Apply(RefreshArguments)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same measure by reading the whole paint texture back and counting on the CPU.
 void BM_CoverageByReadBack(benchmark::State& _State)

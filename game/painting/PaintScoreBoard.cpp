@@ -5,8 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/render/RenderTexture.h"
 #include "game/painting/CoverageReduction.h"
 #include "game/painting/PaintTarget.h"
 

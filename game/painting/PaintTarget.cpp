@@ -5,7 +5,6 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -218,7 +217,6 @@ void PaintTarget::RenderTextures()
 {
     engine::Transform& transform = GetTransform();
     transform.SetHasChanged(false);
-    m_LastDrawFrame = engine::Time::GetFrameCount();
     m_BakedMatrix = transform.GetLocalToWorldMatrix();
 
     engine::CommandList list("PaintTarget world positions");
@@ -277,7 +275,6 @@ void PaintTarget::ClearPaint()
     RecordWrite(0);
     RecordWrite(1);
     m_Tiles.RecordCleared();
-    m_LastDrawFrame = engine::Time::GetFrameCount();
 }
 
 void PaintTarget::PaintSplat(const Paint& _Paint)
@@ -351,7 +348,6 @@ bool PaintTarget::PaintSplats()
         RecordWrite(evenFrame ? 0 : 1);
     SetOnMaterials("_SplatTex", destination);
     evenFrame = !evenFrame;
-    m_LastDrawFrame = engine::Time::GetFrameCount();
     // A batch drawn after this target's refresh (more than ten splats waited, or one came after
     // its own update) would otherwise count only once it is painted again.
     PaintScoreBoard::Get(GetGameObject().GetScene()).Enqueue(*this);

@@ -117,8 +117,6 @@ public:
         return _Which == 0 ? splatTex : splatTexAlt;
     }
     uint64_t GetWriteSerial(int _Which) const { return m_WriteSerials[_Which == 0 ? 0 : 1]; }
-    // The frame in which the paint textures or the surface mask were last drawn into.
-    uint64_t GetLastDrawFrame() const { return m_LastDrawFrame; }
     // GPU memory of every texture the target holds now.
     size_t GetTextureBytes() const;
     // Number of texels the last batch drew (the whole texture for a whole-texture pass).
@@ -186,6 +184,5 @@ private:
     uint64_t m_WriteSerials[2] = {0, 0};
     SplatTiles m_Tiles;
     int m_LastBatchTexels = 0;
-    uint64_t m_LastDrawFrame = 0;
 };
 } // namespace Velvik
