@@ -45,6 +45,18 @@ std::function<void(Camera&)>& Camera::SceneDrawer()
     return s_Drawer;
 }
 
+std::function<bool(const Camera&)>& Camera::SkyCoverage()
+{
+    static std::function<bool(const Camera&)> s_Covers;
+    return s_Covers;
+}
+
+bool Camera::ColorsWholeTarget() const
+{
+    return m_ClearFlags == CameraClearFlags::SOLID_COLOR ||
+           (m_ClearFlags == CameraClearFlags::SKYBOX && SkyCoversTarget());
+}
+
 int Camera::GetPixelWidth() const
 {
     return m_TargetTexture ? m_TargetTexture->GetWidth() : Screen::GetWidth();
@@ -178,8 +190,10 @@ void Camera::Render()
     RenderTexture* previous = Graphics::GetRenderTarget();
     RenderTexture* target = m_TargetTexture.get();
     Graphics::SetRenderTarget(target);
-    if (m_ClearFlags == CameraClearFlags::SOLID_COLOR || m_ClearFlags == CameraClearFlags::SKYBOX)
+    if (m_ClearFlags == CameraClearFlags::SOLID_COLOR)
         Graphics::ClearRenderTarget(true, true, m_BackgroundColor);
+    else if (m_ClearFlags == CameraClearFlags::SKYBOX)
+        Graphics::ClearRenderTarget(true, !SkyCoversTarget(), m_BackgroundColor);
     else if (m_ClearFlags == CameraClearFlags::DEPTH)
         Graphics::ClearRenderTarget(true, false, m_BackgroundColor);
     if (SceneDrawer())

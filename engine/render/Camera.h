@@ -102,9 +102,17 @@ public:
     void Render();
     // The forward renderer installs itself here; without one, Render draws no scene objects.
     static void SetSceneDrawer(std::function<void(Camera&)> _Drawer) { SceneDrawer() = std::move(_Drawer); }
+    // The forward renderer says here whether its sky will cover every pixel of a SKYBOX
+    // camera's target that the scene leaves; then the colour is not cleared first (a clear
+    // costs a software rasteriser a pass over every pixel).
+    static void SetSkyCoverage(std::function<bool(const Camera&)> _Covers) { SkyCoverage() = std::move(_Covers); }
+    // Render leaves no pixel of the target's colour undefined without clearing it.
+    bool ColorsWholeTarget() const;
 
 private:
     static std::function<void(Camera&)>& SceneDrawer();
+    static std::function<bool(const Camera&)>& SkyCoverage();
+    bool SkyCoversTarget() const { return SkyCoverage() && SkyCoverage()(*this); }
 
     std::shared_ptr<RenderTexture> m_TargetTexture;
     float m_AspectOverride = 0.0f;

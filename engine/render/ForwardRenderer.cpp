@@ -39,6 +39,7 @@ namespace
 const bool s_Installed = []
 {
     Camera::SetSceneDrawer(&ForwardRenderer::DrawScene);
+    Camera::SetSkyCoverage(&ForwardRenderer::DrawsSky);
     // Before the window is cleared: drawing the map in the middle of the window's drawing would
     // make llvmpipe finish the window's part so far and start it again.
     RenderPipeline::AddPass("Shadows", RenderPipeline::c_ShadowsOrder,
@@ -140,10 +141,23 @@ void ForwardRenderer::SetLightingGlobals(const Camera& _Camera)
     Shader::SetGlobalVector("_WorldSpaceCameraPos", glm::vec4(_Camera.GetTransform().GetPosition(), 1.0f));
 }
 
-void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection)
+Material& ForwardRenderer::SkyMaterial()
 {
     static GLCached<Material> s_SkyMaterial([] { return std::make_shared<Material>("Hidden/Sky"); });
-    Material& s_Sky = *s_SkyMaterial;
+    return *s_SkyMaterial;
+}
+
+bool ForwardRenderer::DrawsSky(const Camera& _Camera)
+{
+    // The same tests DrawScene makes before it draws the sky; pass 0 then covers every pixel
+    // left at the far plane, pass 1 every pixel.
+    return _Camera.m_ClearFlags == CameraClearFlags::SKYBOX && !s_SkipSky && _Camera.IsActiveAndEnabled() &&
+           SceneManager::GetActiveScene() && SkyMaterial().GetShader() && SkyMaterial().GetShader()->IsValid();
+}
+
+void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection)
+{
+    Material& s_Sky = SkyMaterial();
     if (!s_Sky.GetShader())
         return;
     FrameProfiler::Scope profile("sky");

@@ -68,7 +68,12 @@ public:
     // stand still).
     static int GetShadowMapDraws() { return s_ShadowMapDraws; }
 
+    // The camera's target will be covered by the sky wherever the scene leaves it (see
+    // Camera::SetSkyCoverage).
+    static bool DrawsSky(const Camera& _Camera);
+
 private:
+    static Material& SkyMaterial();
     static void DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
 
     static inline int s_LastDrawn = 0;

@@ -21,17 +21,20 @@ struct Pass
     std::function<void()> run;
 };
 
+void ClearWindow()
+{
+    // A frame without a camera over the whole window is black rather than undefined. Where a
+    // camera colours every pixel of the window itself, its colour is not cleared twice.
+    bool colored = false;
+    for (const Camera* camera : Camera::GetAllCameras())
+        colored = colored || (!camera->GetTargetTexture() && camera->ColorsWholeTarget());
+    Graphics::SetRenderTarget(nullptr);
+    Graphics::ClearRenderTarget(true, !colored, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 std::vector<Pass>& Passes()
 {
-    static std::vector<Pass> s_Passes = {{"Clear", RenderPipeline::c_ClearOrder,
-                                          []
-                                          {
-                                              // A frame without a camera over the whole window is black rather than
-                                              // undefined.
-                                              Graphics::SetRenderTarget(nullptr);
-                                              Graphics::ClearRenderTarget(true, true,
-                                                                          glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-                                          }},
+    static std::vector<Pass> s_Passes = {{"Clear", RenderPipeline::c_ClearOrder, &ClearWindow},
                                          {"Cameras", RenderPipeline::c_CamerasOrder, &RenderPipeline::RenderCameras}};
     return s_Passes;
 }

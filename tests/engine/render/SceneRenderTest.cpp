@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CommandList.h"
 #include "engine/render/ForwardRenderer.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -193,6 +194,34 @@ TEST_F(SceneRenderTest, TheSkyRunsFromTheGroundColourThroughTheHorizonToTheTop)
     EXPECT_LT(top.r, 0.75f);
     EXPECT_LT(top.r, horizon.r);
     EXPECT_NEAR(bottom.r, 0x40 / 255.0f, 0.05f);
+}
+
+// A sky camera's colour is not cleared when the sky covers what the scene leaves; when the sky is
+// not drawn, it is cleared to the background after all.
+TEST_F(SceneRenderTest, ASkyCameraLeavesNoPixelAsItWasBefore)
+{
+    Camera& camera = Load({CameraObject({{"m_ClearFlags", "SKYBOX"}, {"m_BackgroundColor", "#204060"}}),
+                           Box("Box", {0, 0, 0}, "#FFFFFF")});
+    const glm::vec3 stale(1.0f, 0.0f, 1.0f);
+    for (bool skySkipped : {false, true})
+    {
+        Graphics::SetRenderTarget(m_Target.get());
+        Graphics::ClearRenderTarget(true, true, glm::vec4(stale, 1.0f));
+        Graphics::SetRenderTarget(nullptr);
+        ForwardRenderer::SetSkipped(skySkipped, false, false);
+        EXPECT_EQ(ForwardRenderer::DrawsSky(camera), !skySkipped);
+        camera.Render();
+        ForwardRenderer::SetSkipped(false, false, false);
+        for (const glm::ivec2 at : {glm::ivec2(2, 2), glm::ivec2(64, 125), glm::ivec2(64, 64)})
+        {
+            EXPECT_GT(glm::distance(PixelAt(at.x, at.y), stale), 0.3f)
+                << at.x << ", " << at.y << " sky skipped " << skySkipped;
+        }
+        if (skySkipped)
+        {
+            EXPECT_NEAR(glm::distance(PixelAt(2, 2), glm::vec3(0x20, 0x40, 0x60) / 255.0f), 0.0f, 0.01f);
+        }
+    }
 }
 
 TEST_F(SceneRenderTest, RenderPassesRunInOrderAfterTheCameras)
