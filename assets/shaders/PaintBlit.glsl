@@ -33,12 +33,20 @@ void main()
     gl_Position = vec4(a_Position.xy, 0.0, 1.0);
 }
 
-// Pass 0: the splat batch. Starts from the texel of _LastSplatTex; each splat whose volume (the
-// unit cube about its centre, local y along the surface normal) holds the texel's world position
-// blends its channel mask in with the strength of its atlas cell there, so the new channel takes
-// over and the others give way. A zero mask erases. Splats run in batch order, and one that
-// cannot reach a texel leaves it exactly as it was, so leaving it out of a tile's list changes
-// nothing there.
+// Pass 0: the splat batch. Starts from the texel of _LastSplatTex; each splat whose volume holds
+// the texel's world position blends its channel mask in with the strength of its atlas cell there,
+// so the new channel takes over and the others give way. A zero mask erases. Splats run in batch
+// order, and one that cannot reach a texel leaves it exactly as it was, so leaving it out of a
+// tile's list changes nothing there.
+//
+// The volume is a square slab about the splat's centre, local y along the normal it is painted
+// with: a unit square across, a quarter of that above and below. A splat reaches a texel by how
+// squarely the texel's surface (its normal from _WorldNormalTex) faces the splat's normal
+// (_SplatNormal, or the volume's local y where that is zero) and by
+// how close to the splat's plane it lies; where it reaches less, the splat's image is drawn
+// smaller about its centre. So surfaces turned away from the splat take a shrunken splash with
+// the image's own ragged edge, fading to nothing at right angles, rather than the image smeared
+// through the volume's depth into straight bands.
 //
 // The loops run as many times as the primitive lists splats: a software rasteriser leaves a loop
 // as soon as no pixel of its block goes on, while it runs both sides of an if.
@@ -46,15 +54,26 @@ void main()
 #fragment
 uniform sampler2D _MainTex;
 uniform sampler2D _WorldPosTex;
+uniform sampler2D _WorldNormalTex;
 uniform sampler2D _LastSplatTex;
 uniform mat4 _SplatMatrix[10];
 uniform vec4 _SplatScaleBias[10];
 uniform vec4 _SplatChannelMask[10];
+uniform vec4 _SplatNormal[10];
 uniform int _TotalSplats;
 flat in int v_Count;
 flat in int v_ListLow;
 flat in int v_ListHigh;
 out vec4 o_Color;
+// Half the slab's depth, and where the fade with depth starts.
+const float c_HalfDepth = 0.25;
+const float c_DepthFadeStart = 0.08;
+// The cosines of the angles between surface and splat normal at which the reach ends (about 76
+// degrees) and is full (about 46 degrees).
+const float c_FacingNone = 0.25;
+const float c_FacingFull = 0.7;
+// Below this reach the shrunken image is too small to show.
+const float c_MinReach = 0.02;
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
@@ -64,19 +83,35 @@ void main()
     for (int once = 0; once < min(count, 1); ++once)
     {
         vec4 world = texelFetch(_WorldPosTex, texel, 0);
+        vec3 surfaceNormal = texelFetch(_WorldNormalTex, texel, 0).xyz * 2.0 - 1.0;
+        // Texels baked without a normal take splats from every direction.
+        bool hasNormal = dot(surfaceNormal, surfaceNormal) > 0.25;
         int reach = world.a > c_Reached ? count : 0;
         for (int k = 0; k < reach; ++k)
         {
             int i = (k < 5 ? v_ListLow >> (4 * k) : v_ListHigh >> (4 * (k - 5))) & 15;
-            vec3 local = (_SplatMatrix[i] * vec4(world.xyz, 1.0)).xyz;
-            if (all(lessThanEqual(abs(local), vec3(0.5))))
+            mat4 toSplat = _SplatMatrix[i];
+            vec3 local = (toSplat * vec4(world.xyz, 1.0)).xyz;
+            if (all(lessThanEqual(abs(local), vec3(0.5, c_HalfDepth, 0.5))))
             {
-                vec4 cell = _SplatScaleBias[i];
-                vec4 splat = textureLod(_MainTex, cell.zw + (local.xz + 0.5) * cell.xy, 0.0);
-                // Strength in every component (the built-in atlas), white on transparency, or
-                // grey on black: each gives its shape.
-                float strength = min(splat.a, max(splat.r, max(splat.g, splat.b)));
-                paint = mix(paint, _SplatChannelMask[i], strength);
+                // Local y of a world point is the dot product with this row: the volume's normal.
+                vec3 splatNormal = _SplatNormal[i].xyz;
+                if (dot(splatNormal, splatNormal) < 0.25)
+                    splatNormal = vec3(toSplat[0][1], toSplat[1][1], toSplat[2][1]);
+                splatNormal = normalize(splatNormal);
+                float facing = hasNormal ? dot(splatNormal, normalize(surfaceNormal)) : 1.0;
+                float strength = smoothstep(c_FacingNone, c_FacingFull, facing) *
+                                 (1.0 - smoothstep(c_DepthFadeStart, c_HalfDepth, abs(local.y)));
+                vec2 at = local.xz / max(strength, c_MinReach);
+                if (strength > c_MinReach && all(lessThanEqual(abs(at), vec2(0.5))))
+                {
+                    vec4 cell = _SplatScaleBias[i];
+                    vec4 splat = textureLod(_MainTex, cell.zw + (at + 0.5) * cell.xy, 0.0);
+                    // Strength in every component (the built-in atlas), white on transparency,
+                    // or grey on black: each gives its shape.
+                    float image = min(splat.a, max(splat.r, max(splat.g, splat.b)));
+                    paint = mix(paint, _SplatChannelMask[i], image);
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "game/painting/Brush.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace Velvik
@@ -23,5 +24,9 @@ struct Paint
     // owns the brush is usually gone before the target draws the splat. Its atlas decides the
     // batch the splat is drawn in.
     Brush brush;
+    // The unit normal the splat was painted with; splats fade on surfaces turned away from it.
+    // The volume's local y says the same but for its sign when the normal points straight down
+    // (the volume then keeps world up). Zero: take the volume's local y.
+    glm::vec3 normal{0.0f};
 };
 } // namespace Velvik

@@ -162,6 +162,7 @@ void PaintTarget::CreateTextures()
     splatTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     splatTexAlt = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     worldPosTex = std::make_shared<engine::RenderTexture>(size, size, WorldPositionFormat());
+    worldNormalTex = std::make_shared<engine::RenderTexture>(size, size, engine::RenderTextureFormat::RGBA8);
     m_SurfaceTexels.reset();
     if (!paintRenderer)
         return;
@@ -199,9 +200,9 @@ void PaintTarget::Execute(const engine::CommandList& _List)
     camera->RemoveAllCommandLists();
 }
 
-void PaintTarget::DrawWorldPositions(engine::CommandList& _List)
+void PaintTarget::DrawWorldPositions(engine::CommandList& _List, int _Pass)
 {
-    _List.SetRenderTarget(worldPosTex.get());
+    _List.SetRenderTarget(_Pass == 0 ? worldPosTex.get() : worldNormalTex.get());
     _List.ClearRenderTarget(true, true, c_Cleared);
     engine::MeshRenderer* renderer = paintRenderer.Get();
     const engine::Mesh* mesh = renderer ? renderer->GetMesh() : nullptr;
@@ -210,7 +211,7 @@ void PaintTarget::DrawWorldPositions(engine::CommandList& _List)
     const glm::mat4& matrix = GetTransform().GetLocalToWorldMatrix();
     const int count = static_cast<int>(renderer->GetSharedMaterials().size());
     for (int i = 0; i < count; ++i)
-        _List.DrawMesh(*mesh, matrix, *worldPosMaterial, i, 0);
+        _List.DrawMesh(*mesh, matrix, *worldPosMaterial, i, _Pass);
 }
 
 void PaintTarget::RenderTextures()
@@ -220,7 +221,8 @@ void PaintTarget::RenderTextures()
     m_BakedMatrix = transform.GetLocalToWorldMatrix();
 
     engine::CommandList list("PaintTarget world positions");
-    DrawWorldPositions(list);
+    DrawWorldPositions(list, 0);
+    DrawWorldPositions(list, 1);
     Execute(list);
 
     const float size = static_cast<float>(paintTextureSize);
@@ -231,7 +233,16 @@ void PaintTarget::RenderTextures()
     engine::Graphics::Blit(worldPosTex.get(), worldPosTexTemp.get(), *paintBlitMaterial, 2);
     engine::Graphics::Blit(worldPosTexTemp.get(), worldPosTex.get(), *paintBlitMaterial, 2);
     worldPosTexTemp.reset();
+    {
+        // The normals are extended into the same texels as the positions (same coverage, same
+        // rule), through a scratch texture of their own format that the bake lets go.
+        engine::RenderTexture scratch(static_cast<int>(size), static_cast<int>(size),
+                                      engine::RenderTextureFormat::RGBA8);
+        engine::Graphics::Blit(worldNormalTex.get(), &scratch, *paintBlitMaterial, 2);
+        engine::Graphics::Blit(&scratch, worldNormalTex.get(), *paintBlitMaterial, 2);
+    }
     paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
+    paintBlitMaterial->SetTexture("_WorldNormalTex", worldNormalTex);
     m_Tiles.Measure(*worldPosTex, *paintBlitMaterial);
     if (!m_SurfaceTexels)
         ReadSurfaceTexels();
@@ -314,6 +325,7 @@ bool PaintTarget::PaintSplats()
     std::vector<glm::mat4> matrices(c_MaxBatch, glm::mat4(0.0f));
     std::vector<glm::vec4> scaleBias(c_MaxBatch, glm::vec4(0.0f));
     std::vector<glm::vec4> masks(c_MaxBatch, glm::vec4(0.0f));
+    std::vector<glm::vec4> normals(c_MaxBatch, glm::vec4(0.0f));
     int count = 0;
     size_t at = 0;
     while (count < c_MaxBatch && at < m_Splats.size())
@@ -330,6 +342,7 @@ bool PaintTarget::PaintSplats()
             moved ? paint.paintMatrix * paint.targetMatrix * glm::inverse(m_BakedMatrix) : paint.paintMatrix;
         scaleBias[static_cast<size_t>(count)] = paint.scaleBias;
         masks[static_cast<size_t>(count)] = paint.channelMask;
+        normals[static_cast<size_t>(count)] = glm::vec4(paint.normal, 0.0f);
         ++count;
         m_Splats.erase(m_Splats.begin() + static_cast<std::ptrdiff_t>(at));
     }
@@ -339,8 +352,10 @@ bool PaintTarget::PaintSplats()
     paintBlitMaterial->SetMatrixArray("_SplatMatrix", matrices);
     paintBlitMaterial->SetVectorArray("_SplatScaleBias", std::move(scaleBias));
     paintBlitMaterial->SetVectorArray("_SplatChannelMask", std::move(masks));
+    paintBlitMaterial->SetVectorArray("_SplatNormal", std::move(normals));
     paintBlitMaterial->SetInt("_TotalSplats", count);
     paintBlitMaterial->SetTexture("_WorldPosTex", worldPosTex);
+    paintBlitMaterial->SetTexture("_WorldNormalTex", worldNormalTex);
 
     const std::shared_ptr<engine::RenderTexture>& destination = evenFrame ? splatTex : splatTexAlt;
     paintBlitMaterial->SetTexture("_LastSplatTex", evenFrame ? splatTexAlt : splatTex);
@@ -381,7 +396,7 @@ size_t PaintTarget::GetTextureBytes() const
 {
     size_t bytes = m_Tiles.GetTextureBytes();
     for (const engine::RenderTexture* texture :
-         {splatTex.get(), splatTexAlt.get(), worldPosTex.get(), worldPosTexTemp.get()})
+         {splatTex.get(), splatTexAlt.get(), worldPosTex.get(), worldPosTexTemp.get(), worldNormalTex.get()})
         if (texture)
             bytes += texture->GetByteSize();
     // The pick copy has 8 bits a component and no mips.

@@ -71,6 +71,9 @@ public:
     std::shared_ptr<engine::RenderTexture> worldPosTex;
     // Scratch of the bake, released after it (none between bakes).
     std::shared_ptr<engine::RenderTexture> worldPosTexTemp;
+    // Unit world normal per texel (rgb = normal * 0.5 + 0.5, a as in worldPosTex), baked with the
+    // positions: splats fade on surfaces turned away from their own normal.
+    std::shared_ptr<engine::RenderTexture> worldNormalTex;
     // Queued splats, oldest first.
     std::vector<Paint> m_Splats;
     // True: the next batch writes splatTex; false: splatTexAlt.
@@ -163,7 +166,8 @@ private:
     bool PaintSplats();
     // Runs a command list at once through the render camera.
     void Execute(const engine::CommandList& _List);
-    void DrawWorldPositions(engine::CommandList& _List);
+    // Pass 0 of the world-position shader into worldPosTex, or pass 1 into worldNormalTex.
+    void DrawWorldPositions(engine::CommandList& _List, int _Pass = 0);
     // False when it drew nothing (no tile to draw).
     bool DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
                    const std::vector<glm::mat4>& _Matrices, int _Count);

@@ -72,6 +72,7 @@ void PaintTarget::PaintObject(PaintTarget* _Target, const glm::vec3& _Point, con
     paint.channelMask = _Brush.getMask();
     paint.scaleBias = _Brush.getTile();
     paint.brush = _Brush;
+    paint.normal = normal;
     _Target->PaintSplat(paint);
 }
 
