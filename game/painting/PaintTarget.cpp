@@ -342,7 +342,16 @@ bool PaintTarget::PaintSplats()
             moved ? paint.paintMatrix * paint.targetMatrix * glm::inverse(m_BakedMatrix) : paint.paintMatrix;
         scaleBias[static_cast<size_t>(count)] = paint.scaleBias;
         masks[static_cast<size_t>(count)] = paint.channelMask;
-        normals[static_cast<size_t>(count)] = glm::vec4(paint.normal, 0.0f);
+        glm::vec3 normal = paint.normal;
+        if (moved && normal != glm::vec3(0.0f))
+        {
+            // Where the target was to where it is now, for a direction (inverse transpose).
+            const glm::mat3 carry(m_BakedMatrix * glm::inverse(paint.targetMatrix));
+            normal = glm::transpose(glm::inverse(carry)) * normal;
+            const float length = glm::length(normal);
+            normal = length > 1e-6f ? normal / length : glm::vec3(0.0f);
+        }
+        normals[static_cast<size_t>(count)] = glm::vec4(normal, 0.0f);
         ++count;
         m_Splats.erase(m_Splats.begin() + static_cast<std::ptrdiff_t>(at));
     }

@@ -219,3 +219,23 @@ TEST_F(PaintFalloffTest, SplatsCrossChartBordersOfRoundMeshesWithoutASeam)
     }
 }
 } // namespace
+
+namespace
+{
+// A target that turns between a hit and the batch that draws it takes the splat as it was hit:
+// the normal the splat fades by turns with the target.
+TEST_F(PaintFalloffTest, ASplatQueuedBeforeItsTargetTurnsTurnsWithIt)
+{
+    PaintTarget& target = Make("Square", Square(10.0f));
+    RunFrames(1);
+    Brush brush = SolidBrush(m_Atlas);
+    PaintTarget::PaintObject(&target, {1, 0, 0}, {0, 1, 0}, brush);
+    target.GetTransform().SetEulerAngles({0, 0, 90});
+    RunFrames(1);
+    // The square now stands in the plane x = 0, the hit point turned to (0, 1, 0).
+    const Share hit = Measure({&target}, [](const glm::vec3& _P)
+                              { return glm::distance(_P, glm::vec3(0, 1, 0)) < c_SplatSize * 0.4f; });
+    ASSERT_GT(hit.texels, 100);
+    EXPECT_EQ(hit.painted, hit.texels);
+}
+} // namespace
