@@ -42,11 +42,10 @@ void main()
 // The volume is a square slab about the splat's centre, local y along the normal it is painted
 // with: a unit square across, a quarter of that above and below. A splat reaches a texel by how
 // squarely the texel's surface (its normal from _WorldNormalTex) faces the splat's normal
-// (_SplatNormal, or the volume's local y where that is zero) and by
-// how close to the splat's plane it lies; where it reaches less, the splat's image is drawn
-// smaller about its centre. So surfaces turned away from the splat take a shrunken splash with
-// the image's own ragged edge, fading to nothing at right angles, rather than the image smeared
-// through the volume's depth into straight bands.
+// (_SplatNormal, unit length) and by how close to the splat's plane it lies; where it reaches
+// less, the splat's image is drawn smaller about its centre. So surfaces turned away from the
+// splat take a shrunken splash with the image's own ragged edge, fading to nothing at right
+// angles, rather than the image smeared through the volume's depth into straight bands.
 //
 // The loops run as many times as the primitive lists splats: a software rasteriser leaves a loop
 // as soon as no pixel of its block goes on, while it runs both sides of an if.
@@ -65,11 +64,12 @@ flat in int v_Count;
 flat in int v_ListLow;
 flat in int v_ListHigh;
 out vec4 o_Color;
-// Half the slab's depth, and where the fade with depth starts.
+// Half the slab's depth (as the tile tests take it); the reach falls linearly from full at
+// c_DepthFull from the splat's plane to nothing at the slab's faces.
 const float c_HalfDepth = 0.25;
-const float c_DepthFadeStart = 0.08;
+const float c_DepthFull = 0.08;
 // The cosines of the angles between surface and splat normal at which the reach ends (about 76
-// degrees) and is full (about 46 degrees).
+// degrees) and is full (about 46 degrees), linearly between.
 const float c_FacingNone = 0.25;
 const float c_FacingFull = 0.7;
 // Below this reach the shrunken image is too small to show.
@@ -83,6 +83,7 @@ void main()
     for (int once = 0; once < min(count, 1); ++once)
     {
         vec4 world = texelFetch(_WorldPosTex, texel, 0);
+        // An 8-bit normal is unit to within a percent: no need to normalise it.
         vec3 surfaceNormal = texelFetch(_WorldNormalTex, texel, 0).xyz * 2.0 - 1.0;
         // Texels baked without a normal take splats from every direction.
         bool hasNormal = dot(surfaceNormal, surfaceNormal) > 0.25;
@@ -90,18 +91,12 @@ void main()
         for (int k = 0; k < reach; ++k)
         {
             int i = (k < 5 ? v_ListLow >> (4 * k) : v_ListHigh >> (4 * (k - 5))) & 15;
-            mat4 toSplat = _SplatMatrix[i];
-            vec3 local = (toSplat * vec4(world.xyz, 1.0)).xyz;
+            vec3 local = (_SplatMatrix[i] * vec4(world.xyz, 1.0)).xyz;
             if (all(lessThanEqual(abs(local), vec3(0.5, c_HalfDepth, 0.5))))
             {
-                // Local y of a world point is the dot product with this row: the volume's normal.
-                vec3 splatNormal = _SplatNormal[i].xyz;
-                if (dot(splatNormal, splatNormal) < 0.25)
-                    splatNormal = vec3(toSplat[0][1], toSplat[1][1], toSplat[2][1]);
-                splatNormal = normalize(splatNormal);
-                float facing = hasNormal ? dot(splatNormal, normalize(surfaceNormal)) : 1.0;
-                float strength = smoothstep(c_FacingNone, c_FacingFull, facing) *
-                                 (1.0 - smoothstep(c_DepthFadeStart, c_HalfDepth, abs(local.y)));
+                float facing = hasNormal ? dot(_SplatNormal[i].xyz, surfaceNormal) : 1.0;
+                float strength = clamp((facing - c_FacingNone) / (c_FacingFull - c_FacingNone), 0.0, 1.0) *
+                                 clamp((c_HalfDepth - abs(local.y)) / (c_HalfDepth - c_DepthFull), 0.0, 1.0);
                 vec2 at = local.xz / max(strength, c_MinReach);
                 if (strength > c_MinReach && all(lessThanEqual(abs(at), vec2(0.5))))
                 {

@@ -343,15 +343,20 @@ bool PaintTarget::PaintSplats()
         scaleBias[static_cast<size_t>(count)] = paint.scaleBias;
         masks[static_cast<size_t>(count)] = paint.channelMask;
         glm::vec3 normal = paint.normal;
-        if (moved && normal != glm::vec3(0.0f))
+        if (normal == glm::vec3(0.0f))
+        {
+            // The volume's local y: the row of the world-to-local matrix that gives it.
+            const glm::mat4& toSplat = matrices[static_cast<size_t>(count)];
+            normal = glm::vec3(toSplat[0][1], toSplat[1][1], toSplat[2][1]);
+        }
+        else if (moved)
         {
             // Where the target was to where it is now, for a direction (inverse transpose).
             const glm::mat3 carry(m_BakedMatrix * glm::inverse(paint.targetMatrix));
             normal = glm::transpose(glm::inverse(carry)) * normal;
-            const float length = glm::length(normal);
-            normal = length > 1e-6f ? normal / length : glm::vec3(0.0f);
         }
-        normals[static_cast<size_t>(count)] = glm::vec4(normal, 0.0f);
+        const float length = glm::length(normal);
+        normals[static_cast<size_t>(count)] = glm::vec4(length > 1e-6f ? normal / length : glm::vec3(0.0f), 0.0f);
         ++count;
         m_Splats.erase(m_Splats.begin() + static_cast<std::ptrdiff_t>(at));
     }

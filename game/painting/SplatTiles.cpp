@@ -134,7 +134,7 @@ bool SplatTiles::TakeChanges(std::vector<int>& _Tiles)
 bool SplatTiles::MayTouch(const Box& _Tile, const Volume& _Volume)
 {
     // Separating axes of both boxes: the world axes, then the splat's own axes (the volume is the
-    // cube of half size 0.5 in its local space).
+    // box of half sizes c_VolumeHalfSize in its local space).
     const glm::vec3 gap = glm::abs(_Tile.center - _Volume.center) - _Tile.extents - _Volume.extents;
     if (gap.x > _Volume.worldMargin.x || gap.y > _Volume.worldMargin.y || gap.z > _Volume.worldMargin.z)
         return false;
@@ -142,7 +142,7 @@ bool SplatTiles::MayTouch(const Box& _Tile, const Volume& _Volume)
     {
         const float center = glm::dot(_Volume.rows[i], _Tile.center) + _Volume.offsets[i];
         const float reach = glm::dot(_Volume.absRows[i], _Tile.extents);
-        if (std::abs(center) - reach - 0.5f > _Volume.localMargin[i])
+        if (std::abs(center) - reach - c_VolumeHalfSize[i] > _Volume.localMargin[i])
             return false;
     }
     return true;
@@ -162,8 +162,9 @@ int SplatTiles::BuildBatch(const std::vector<glm::mat4>& _SplatMatrices, int _Co
             volume.rows[r] = glm::vec3(m[0][r], m[1][r], m[2][r]);
             volume.absRows[r] = glm::abs(volume.rows[r]);
             volume.offsets[r] = m[3][r];
-            volume.extents[r] =
-                0.5f * (std::abs(localToWorld[0][r]) + std::abs(localToWorld[1][r]) + std::abs(localToWorld[2][r]));
+            volume.extents[r] = c_VolumeHalfSize.x * std::abs(localToWorld[0][r]) +
+                                c_VolumeHalfSize.y * std::abs(localToWorld[1][r]) +
+                                c_VolumeHalfSize.z * std::abs(localToWorld[2][r]);
             // The GPU and the tests below compute the same products in single precision; the
             // margins cover their rounding, in proportion to the largest terms any texel gives.
             volume.localMargin[r] =

@@ -27,6 +27,9 @@ class SplatTiles
 {
 public:
     static constexpr int c_TileSize = 16;
+    // Half sizes of a splat's volume in its local space, as pass 0 of the blit shader reaches:
+    // a unit square across, a quarter of that along the normal (local y).
+    static constexpr glm::vec3 c_VolumeHalfSize{0.5f, 0.25f, 0.5f};
     // Tiles a side of the groups tested first.
     static constexpr int c_GroupSize = 4;
 
