@@ -61,7 +61,7 @@ const AutoplayBot::Skill& AutoplayBot::SkillOf(int _Skill)
         // Starts the level, then leaves the screen alone.
         {false, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0},
         // A casual player: slow, anywhere on the arena, often resting, the specials half forgotten.
-        {true, 0.35, 0.8, 0.5, 1.4, false, 0.25, 0.8, 2.0, 1.5, 0.5, 4.0, 9.0},
+        {true, 0.35, 0.8, 0.3, 0.8, false, 0.2, 0.8, 2.0, 1.5, 0.5, 4.0, 9.0},
         // A good player: quick, at bare and red paint, the specials soon after they are ready.
         {true, 0.15, 0.4, 0.2, 0.6, true, 0.1, 0.3, 0.8, 0.8, 0.0, 0, 0},
         // The strongest: never rests, presses the specials the frame they are ready.

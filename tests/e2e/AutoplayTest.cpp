@@ -43,6 +43,30 @@ AutoplayRun Autoplay(const e2e::TempDir& _Dir, const std::string& _Seed, const s
     return run;
 }
 
+// The first key _Key anywhere in _Json, or null.
+const nlohmann::json* FindKey(const nlohmann::json& _Json, const std::string& _Key)
+{
+    if (_Json.is_object() && _Json.contains(_Key))
+        return &_Json[_Key];
+    if (_Json.is_structured())
+        for (const auto& item : _Json)
+            if (const nlohmann::json* found = FindKey(item, _Key))
+                return found;
+    return nullptr;
+}
+
+// The cover percentage of stored level 1, which plays the second template of the game scene.
+double FirstLevelCover(const std::filesystem::path& _Assets)
+{
+    const nlohmann::json scene = nlohmann::json::parse(e2e::ReadFile(_Assets / "scenes" / "Game.json"));
+    const nlohmann::json* levels = FindKey(scene, "m_Levels");
+    if (!levels || levels->size() < 2)
+        return -1.0;
+    const nlohmann::json level = nlohmann::json::parse(e2e::ReadFile(_Assets / (*levels)[1].get<std::string>()));
+    const nlohmann::json* cover = FindKey(level, "m_LevelCoverPercent");
+    return cover ? cover->get<double>() : 50.0;
+}
+
 // The run ended by itself after a decided level, which the coverage decided, and the stored level
 // and the analytics agree with the outcome.
 void ExpectDecidedLevel(const AutoplayRun& _Run)
@@ -54,9 +78,11 @@ void ExpectDecidedLevel(const AutoplayRun& _Run)
     ASSERT_TRUE(outcome == "SUCCESS" || outcome == "FAILURE") << _Run.report.dump();
     const bool success = outcome == "SUCCESS";
 
-    // Decided by the winner's rounded share reaching the default 50 %.
+    // Decided by the winner's rounded share reaching the level's cover percentage.
+    const double cover = FirstLevelCover(std::filesystem::path(PA_SOURCE_DIR) / "assets");
+    ASSERT_GT(cover, 0.0);
     const double winner = _Run.report["scores"][success ? "player" : "enemy"].get<double>();
-    EXPECT_GE(std::nearbyint(winner * 100.0), 50.0) << _Run.report["scores"].dump();
+    EXPECT_GE(std::nearbyint(winner * 100.0), std::ceil(cover)) << _Run.report["scores"].dump();
     EXPECT_GT(_Run.report["shots"]["player"].get<int>(), 0);
     EXPECT_GT(_Run.report["shots"]["enemy"].get<int>(), 0);
 
