@@ -68,9 +68,15 @@ def play(game, level, skill, seed, size, assets, work):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "1"))
     env.setdefault("MESA_SHADER_CACHE_DIR", str(ROOT / "build" / ".mesa-cache"))
     env.setdefault("SDL_AUDIODRIVER", "dummy")
-    result = subprocess.run(args, env=env, capture_output=True, text=True)
-    if result.returncode != 0 or not report.exists():
-        raise RuntimeError(f"level {level} skill {skill} seed {seed}: exit {result.returncode}: {result.stderr[-400:]}")
+    # A run that fails is played once more before it counts as failed.
+    for _ in range(2):
+        result = subprocess.run(args, env=env, capture_output=True, text=True)
+        if result.returncode == 0 and report.exists():
+            break
+        print(f"\nlevel {level} skill {skill} seed {seed}: exit {result.returncode}: {result.stderr[-400:]}",
+              file=sys.stderr, flush=True)
+    else:
+        raise RuntimeError(f"level {level} skill {skill} seed {seed} failed twice")
     run = json.loads(report.read_text())
     shutil.rmtree(folder, ignore_errors=True)
     if run.get("levels"):
@@ -177,16 +183,23 @@ def main():
                         jobs[future] = (level, name, seed)
             done = 0
             lines = open(options.json, "a") if options.json else None
+            failed = 0
             for future in concurrent.futures.as_completed(jobs):
                 level, name, seed = jobs[future]
-                entry = dict(future.result(), seed=seed)
+                # A failed run is told and left out; the others are still recorded.
+                try:
+                    entry = dict(future.result(), seed=seed)
+                except RuntimeError as error:
+                    print(f"\n{error}", file=sys.stderr, flush=True)
+                    failed += 1
+                    continue
                 results.setdefault((level, name), []).append(entry)
                 if lines:
                     lines.write(json.dumps(dict(entry, level=level, variant=name)) + "\n")
                     lines.flush()
                 done += 1
                 print(f"\r{done}/{len(jobs)} runs", end="", file=sys.stderr, flush=True)
-        print(file=sys.stderr)
+        print(f" ({failed} failed)" if failed else "", file=sys.stderr)
         for level in levels:
             print_table(level, [(name, summarise(results[(level, name)])) for name, _, _ in variants
                                 if (level, name) in results])

@@ -12,10 +12,10 @@ using Velvik::PaintTarget;
 
 namespace
 {
-constexpr float c_SplatSize = 2.2f; // the game's bullet
+constexpr float c_SplatSize = 2.2f; // a bullet-sized splat
 constexpr float c_Flat = 0.01f;     // how far a texel may lie off its face's plane
 
-// A splat of the bullet's size, unturned, painted with the one-texel white atlas, so that its
+// A bullet-sized splat, unturned, painted with the one-texel white atlas, so that its
 // square shows exactly where it reaches at full strength.
 Brush SolidBrush(const std::shared_ptr<engine::Texture2D>& _Atlas)
 {
