@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -56,6 +58,10 @@ struct ScreenRect
     {
         return min.x >= _Outer.min.x && min.y >= _Outer.min.y && max.x <= _Outer.max.x && max.y <= _Outer.max.y;
     }
+    bool Overlaps(const ScreenRect& _Other) const
+    {
+        return min.x < _Other.max.x && _Other.min.x < max.x && min.y < _Other.max.y && _Other.min.y < max.y;
+    }
 };
 
 std::ostream& operator<<(std::ostream& _Out, const ScreenRect& _Rect)
@@ -78,33 +84,45 @@ ScreenRect Project(const engine::Camera& _Camera, const engine::Bounds& _Bounds)
 class ArenaFramingTest : public game_test::ShippedGameFixture
 {
 protected:
-    // The screen area between the HUD's top panel and the weapon buttons, inside the margins.
-    static ScreenRect FreeArea(const glm::vec2& _Screen)
+    // The screen rectangles of the HUD's children, by name, and the canvas's pixels per unit.
+    struct HudLayout
     {
-        engine::Scene* scene = engine::SceneManager::GetActiveScene();
-        engine::GameObject* hud = scene->Find("HUD");
+        std::map<std::string, ScreenRect> rects;
+        float scale = 1.0f;
+
+        ScreenRect Get(const std::string& _Name) const
+        {
+            const auto found = rects.find(_Name);
+            EXPECT_NE(found, rects.end()) << _Name << " is not laid out";
+            return found == rects.end() ? ScreenRect{} : found->second;
+        }
+    };
+    static HudLayout LayOutHud(const glm::vec2& _Screen)
+    {
+        HudLayout layout;
+        engine::GameObject* hud = engine::SceneManager::GetActiveScene()->Find("HUD");
         const engine::Canvas* canvas = hud ? hud->GetComponent<engine::Canvas>() : nullptr;
         EXPECT_NE(canvas, nullptr);
-        ScreenRect free;
         if (!canvas)
-            return free;
+            return layout;
         std::vector<engine::UINode> nodes;
         engine::UILayout::BuildCanvas(*canvas, _Screen, nodes);
-        auto screenRect = [&](const std::string& _Name)
-        {
-            ScreenRect rect;
-            for (const engine::UINode& node : nodes)
-                if (node.object && node.object->GetName() == _Name &&
-                    node.object->GetTransform().GetParent() == &hud->GetTransform())
-                    for (const glm::vec2& corner : {node.rect.min, node.rect.Max()})
-                        rect.Add(glm::vec2(node.toScreen * glm::vec3(corner, 1.0f)));
-            EXPECT_LT(rect.min.x, rect.max.x) << _Name << " is not laid out";
-            return rect;
-        };
-        const float margin = c_Margin * canvas->GetScaleFactor(_Screen);
-        const float buttonsTop = std::max(screenRect("GrenadeButton").max.y, screenRect("BombButton").max.y);
+        for (const engine::UINode& node : nodes)
+            if (node.object && node.object->GetTransform().GetParent() == &hud->GetTransform())
+                for (const glm::vec2& corner : {node.rect.min, node.rect.Max()})
+                    layout.rects[node.object->GetName()].Add(glm::vec2(node.toScreen * glm::vec3(corner, 1.0f)));
+        layout.scale = canvas->GetScaleFactor(_Screen);
+        return layout;
+    }
+
+    // The screen area between the HUD's top panel and the weapon buttons, inside the margins.
+    static ScreenRect FreeArea(const HudLayout& _Hud, const glm::vec2& _Screen)
+    {
+        const float margin = c_Margin * _Hud.scale;
+        const float buttonsTop = std::max(_Hud.Get("GrenadeButton").max.y, _Hud.Get("BombButton").max.y);
+        ScreenRect free;
         free.Add({margin, buttonsTop + margin});
-        free.Add({_Screen.x - margin, screenRect("TopPanel").min.y - margin});
+        free.Add({_Screen.x - margin, _Hud.Get("TopPanel").min.y - margin});
         return free;
     }
 };
@@ -138,7 +156,7 @@ TEST_F(ArenaFramingTest, EveryArenaFillsTheSpaceBetweenTheHudAndTheButtonsWithTh
                          std::to_string(screen.y));
 
             const glm::vec2 screenSize(screen);
-            const ScreenRect free = FreeArea(screenSize);
+            const ScreenRect free = FreeArea(LayOutHud(screenSize), screenSize);
             const glm::vec3 center = orbit->GetCenter()->GetTransform().GetPosition();
             const float enemyHeight = enemy->GetTransform().GetPosition().y;
             std::vector<engine::Bounds> arena;
@@ -191,5 +209,44 @@ TEST_F(ArenaFramingTest, EveryArenaFillsTheSpaceBetweenTheHudAndTheButtonsWithTh
         }
         if (stored >= static_cast<int>(game::GameManager::Instance()->m_Levels.size()))
             break;
+    }
+}
+
+TEST_F(ArenaFramingTest, WhatTheHudShowsNowAndThenDuringPlayStaysOutOfTheArenasSpaceAndClearOfEachOther)
+{
+    // The arena and the helicopter keep to the free area (above), so what stays out of it hides
+    // neither, shown together with everything else.
+    const char* const c_Occasional[] = {"FireRate", "Overtime"};
+    const char* const c_Always[] = {"TopPanel", "GrenadeButton", "BombButton"};
+    for (const glm::ivec2 screen : {glm::ivec2(1080, 1920), glm::ivec2(1080, 2340), glm::ivec2(1080, 2400)})
+    {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        engine::Screen::SetSize(screen.x, screen.y);
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game")) << engine::SceneManager::GetError();
+        RunFrames(1);
+        for (const char* name : c_Occasional)
+        {
+            engine::GameObject* shown = engine::SceneManager::GetActiveScene()->Find(std::string("HUD/") + name);
+            ASSERT_NE(shown, nullptr) << name;
+            shown->SetActive(true);
+        }
+        const HudLayout layout = LayOutHud(glm::vec2(screen));
+        const ScreenRect free = FreeArea(layout, glm::vec2(screen));
+        for (const char* name : c_Occasional)
+        {
+            const ScreenRect rect = layout.Get(name);
+            EXPECT_FALSE(rect.Overlaps(free)) << name << " " << rect << " over the arena's space " << free;
+            for (const char* other : c_Occasional)
+            {
+                if (other != name)
+                {
+                    EXPECT_FALSE(rect.Overlaps(layout.Get(other))) << name << " over " << other;
+                }
+            }
+            for (const char* other : c_Always)
+                EXPECT_FALSE(rect.Overlaps(layout.Get(other))) << name << " over " << other;
+            const ScreenRect screenRect{{0.0f, 0.0f}, glm::vec2(screen)};
+            EXPECT_TRUE(rect.Inside(screenRect)) << name << " " << rect;
+        }
     }
 }
