@@ -42,20 +42,6 @@ std::string ReadFile(const std::filesystem::path& _Path)
     return text.str();
 }
 
-TempDir::TempDir()
-{
-    char pattern[] = "/tmp/pa-e2e-XXXXXX";
-    if (::mkdtemp(pattern))
-        m_Path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    if (!m_Path.empty())
-        std::filesystem::remove_all(m_Path, ec);
-}
-
 GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem::path& _WorkDir,
                    const std::map<std::string, std::optional<std::string>>& _Env,
                    std::optional<std::chrono::milliseconds> _TerminateAfter, int _Signal)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempFolder.h"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -34,18 +36,11 @@ GameResult RunGame(const std::vector<std::string>& _Args, const std::filesystem:
                    const std::map<std::string, std::optional<std::string>>& _Env = {},
                    std::optional<std::chrono::milliseconds> _TerminateAfter = std::nullopt, int _Signal = SIGTERM);
 
-// A fresh folder under /tmp, removed when the object dies.
-class TempDir
+// A fresh folder of its own for one run of the game, removed when the object dies.
+class TempDir : public engine_test::TempFolder
 {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
+    TempDir() : TempFolder("pa-e2e") {}
 };
 
 std::string ReadFile(const std::filesystem::path& _Path);
