@@ -26,8 +26,8 @@ shot success 1 --autoplay --frames 420 --phase-at 300=SUCCESS
 shot play-level2-arena 2 --autoplay --frames 1800
 shot play-level4-arena 4 --autoplay --frames 1800
 shot moving-scenery 2 --autoplay --frames 900
-shot moving-paths 2 --autoplay --frames 900 --debug-paths
-shot moving-node-links 3 --autoplay --frames 900 --debug-paths
+shot moving-paths 1 --autoplay --frames 900 --debug-paths
+shot moving-node-links 2 --autoplay --frames 900 --debug-paths
 wait
 
 # The primitives and the splash effects are drawn by their image tests into the build folder.
