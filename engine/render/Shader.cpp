@@ -4,9 +4,12 @@
 #include "engine/render/GLContext.h"
 #include "engine/render/ShaderLibrary.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace engine
@@ -18,6 +21,8 @@ struct Section
     std::string code;
     int firstLine = 0;
     bool present = false;
+    // The files already included into it.
+    std::set<std::string> included;
 };
 
 struct PassSource
@@ -126,6 +131,135 @@ std::string OneLine(std::string _Text)
     return result;
 }
 
+// The word after a line's leading '#' ("pass" for "  #pass 1"), empty for other lines; _Rest is
+// where the directive's arguments start.
+std::string DirectiveOf(const std::string& _Line, size_t& _Rest)
+{
+    size_t start = 0;
+    while (start < _Line.size() && std::isspace(static_cast<unsigned char>(_Line[start])))
+        ++start;
+    _Rest = start;
+    if (start >= _Line.size() || _Line[start] != '#')
+        return {};
+    size_t end = start + 1;
+    while (end < _Line.size() && std::isalpha(static_cast<unsigned char>(_Line[end])))
+        ++end;
+    _Rest = end;
+    return _Line.substr(start + 1, end - start - 1);
+}
+
+// The file name of an #include line's arguments; empty, with _Fault set, when they are not one
+// name in quotes of a file inside the shaders folder.
+std::string IncludeName(const std::string& _Args, std::string& _Fault)
+{
+    const size_t open = _Args.find_first_not_of(" \t");
+    const size_t close = open == std::string::npos ? std::string::npos : _Args.find('"', open + 1);
+    if (open == std::string::npos || _Args[open] != '"' || close == std::string::npos || close == open + 1)
+    {
+        _Fault = "#include needs a file name in quotes";
+        return {};
+    }
+    const size_t after = _Args.find_first_not_of(" \t\r", close + 1);
+    if (after != std::string::npos && _Args.compare(after, 2, "//") != 0)
+    {
+        _Fault = "unexpected text after the file name of #include";
+        return {};
+    }
+    std::string name = _Args.substr(open + 1, close - open - 1);
+    const std::filesystem::path path(name);
+    if (path.is_absolute() || std::find(path.begin(), path.end(), "..") != path.end())
+    {
+        _Fault = "#include \"" + name + "\" names a file outside the shaders folder";
+        return {};
+    }
+    return name;
+}
+
+// Pastes included files into sections. Each file gets a source number of its own (1, 2, ... in
+// the order first included; the shader's own file is 0), so compiler messages point into it.
+class Includer
+{
+public:
+    explicit Includer(const Shader::IncludeReader& _Read) : m_Read(_Read) {}
+
+    // Appends the code of _Name to _Code, then a #line back to _ResumeLine of source _ResumeSource.
+    // _Chain: the files being included around this one; _Done: those already in the section.
+    // Empty, or the fault (with the place of it in the included files).
+    std::string Include(const std::string& _Name, std::vector<std::string>& _Chain, std::set<std::string>& _Done,
+                        std::string& _Code, int _ResumeLine, int _ResumeSource)
+    {
+        if (std::find(_Chain.begin(), _Chain.end(), _Name) != _Chain.end())
+        {
+            std::string path;
+            for (const std::string& file : _Chain)
+                path += file + " -> ";
+            return "#include \"" + _Name + "\" includes itself: " + path + _Name;
+        }
+        if (!_Done.insert(_Name).second)
+        {
+            _Code += "\n"; // keeps the including file's line numbers
+            return {};
+        }
+        if (!m_Read)
+            return "#include \"" + _Name + "\": this shader has no folder to include from";
+        auto text = m_Texts.find(_Name);
+        if (text == m_Texts.end())
+        {
+            std::optional<std::string> read = m_Read(_Name);
+            if (!read)
+                return "#include \"" + _Name + "\": no such file in the shaders folder";
+            text = m_Texts.emplace(_Name, std::move(*read)).first;
+            m_Files.push_back(_Name);
+        }
+        const auto number = static_cast<int>(std::find(m_Files.begin(), m_Files.end(), _Name) - m_Files.begin()) + 1;
+        _Chain.push_back(_Name);
+        _Code += "#line 1 " + std::to_string(number) + "\n";
+        std::istringstream input(text->second);
+        std::string line;
+        int lineNumber = 0;
+        while (std::getline(input, line))
+        {
+            ++lineNumber;
+            const std::string where = _Name + ":" + std::to_string(lineNumber) + ": ";
+            size_t rest = 0;
+            const std::string directive = DirectiveOf(line, rest);
+            if (directive == "include")
+            {
+                std::string fault;
+                const std::string inner = IncludeName(line.substr(rest), fault);
+                if (inner.empty())
+                    return where + fault;
+                fault = Include(inner, _Chain, _Done, _Code, lineNumber + 1, number);
+                if (!fault.empty())
+                    return where + fault;
+            }
+            else if (directive == "shader" || directive == "variant" || directive == "pass" || directive == "common" ||
+                     directive == "vertex" || directive == "fragment" || directive == "cull" || directive == "ztest" ||
+                     directive == "zwrite" || directive == "blend")
+                return where + "#" + directive + " in an included file, which holds only code and #include lines";
+            else
+                _Code += line + "\n";
+        }
+        _Chain.pop_back();
+        _Code += "#line " + std::to_string(_ResumeLine) + " " + std::to_string(_ResumeSource) + "\n";
+        return {};
+    }
+
+    // Which file each source number in a compiler message is; empty when nothing was included.
+    std::string Legend() const
+    {
+        std::string legend;
+        for (size_t i = 0; i < m_Files.size(); ++i)
+            legend += (i == 0 ? " (source " : ", ") + std::to_string(i + 1) + " is " + m_Files[i];
+        return legend.empty() ? legend : legend + ")";
+    }
+
+private:
+    const Shader::IncludeReader& m_Read;
+    std::vector<std::string> m_Files;
+    std::map<std::string, std::string> m_Texts;
+};
+
 void AppendSection(std::string& _Out, const Section& _Section)
 {
     if (!_Section.present)
@@ -172,7 +306,7 @@ bool IsSampler(GLenum _Type)
 
 // Compiles and links one pass; false after logging one line naming file and pass.
 bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, const std::string& _Defines,
-               const Section& _Common, const PassSource& _Source, Shader::Pass& _Pass)
+               const Section& _Common, const PassSource& _Source, const std::string& _Legend, Shader::Pass& _Pass)
 {
     static const char* c_Header = "#version 300 es\n";
     static const char* c_Precision =
@@ -197,14 +331,14 @@ bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, c
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, stages[0], log);
     if (!vertex)
     {
-        Log::Error("Shader error in " + where + ", vertex stage: " + log);
+        Log::Error("Shader error in " + where + ", vertex stage: " + log + _Legend);
         return false;
     }
     const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, stages[1], log);
     if (!fragment)
     {
         glDeleteShader(vertex);
-        Log::Error("Shader error in " + where + ", fragment stage: " + log);
+        Log::Error("Shader error in " + where + ", fragment stage: " + log + _Legend);
         return false;
     }
     const GLuint program = glCreateProgram();
@@ -221,7 +355,7 @@ bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, c
         glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
         std::string linkLog(static_cast<size_t>(std::max(length, 1)), '\0');
         glGetProgramInfoLog(program, length, nullptr, linkLog.data());
-        Log::Error("Shader error in " + where + ", link: " + OneLine(linkLog.c_str()));
+        Log::Error("Shader error in " + where + ", link: " + OneLine(linkLog.c_str()) + _Legend);
         glDeleteProgram(program);
         return false;
     }
@@ -315,8 +449,10 @@ MaterialPropertyBlock& Shader::Globals()
     return s_Globals;
 }
 
-std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std::string& _DisplayPath)
+std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std::string& _DisplayPath,
+                                           const IncludeReader& _Include)
 {
+    Includer includer(_Include);
     std::string name;
     RenderState defaultState;
     PassSource shared; // sections before the first #pass
@@ -335,18 +471,9 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
     while (std::getline(input, line))
     {
         ++lineNumber;
-        size_t start = 0;
-        while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
-            ++start;
-        std::string directive;
-        if (start < line.size() && line[start] == '#')
-        {
-            size_t end = start + 1;
-            while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end])))
-                ++end;
-            directive = line.substr(start + 1, end - start - 1);
-        }
-        std::istringstream args(directive.empty() ? std::string() : line.substr(start + 1 + directive.size()));
+        size_t rest = 0;
+        const std::string directive = DirectiveOf(line, rest);
+        std::istringstream args(directive.empty() ? std::string() : line.substr(rest));
 
         SectionKind kind = SectionKind::NONE;
         if (directive == "common")
@@ -407,9 +534,22 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
             if (section)
                 section->code += "\n"; // keeps the section's line numbers
         }
+        else if (directive == "include")
+        {
+            if (!section)
+                return fail("#include outside a #common, #vertex or #fragment section");
+            std::string fault;
+            const std::string file = IncludeName(line.substr(rest), fault);
+            std::vector<std::string> chain;
+            if (!file.empty())
+                fault = includer.Include(file, chain, section->included, section->code, lineNumber + 1, 0);
+            if (!fault.empty())
+                return fail(fault);
+        }
         else if (section)
             section->code += line + "\n";
-        else if (start < line.size() && line.compare(start, 2, "//") != 0)
+        else if (const size_t start = line.find_first_not_of(" \t\r\f\v");
+                 start != std::string::npos && line.compare(start, 2, "//") != 0)
             return fail("code outside a #common, #vertex or #fragment section");
     }
     if (name.empty())
@@ -450,7 +590,7 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
                 if (form & (1u << v))
                     defines += "#define " + variants[v].define + " 1\n";
             auto pass = std::make_unique<Pass>();
-            if (!BuildPass(_DisplayPath, name, index, defines, shared.common, source, *pass))
+            if (!BuildPass(_DisplayPath, name, index, defines, shared.common, source, includer.Legend(), *pass))
                 shader->m_Valid = false;
             built.push_back(std::move(pass));
         }

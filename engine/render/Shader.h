@@ -4,7 +4,9 @@
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/RenderState.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ namespace engine
 //                                   oneminussrcalpha dstcolor oneminusdstcolor dstalpha
 //                                   oneminusdstalpha
 //   #common / #vertex / #fragment   this pass's own code
+//   #include "Lighting.glsl"        inside a section: that file's code in its place, read from the
+//                                   shaders folder; an included file holds code and #include
+//                                   lines only. A file included again into the same section is
+//                                   left out (so shared helpers may include each other); one
+//                                   that includes itself, directly or not, is an error.
 //   #variant NAME _Property         before the first #pass (at most four): every pass is also
 //                                   built with NAME defined, and a draw uses that form when
 //                                   _Property is set (a texture, or a value not zero) on the
@@ -33,7 +40,8 @@ namespace engine
 //                                   work that costs per pixel goes in a variant.
 //
 // Each stage gets "#version 300 es", highp precision and VERTEX or FRAGMENT defined, then the
-// sections with #line so compiler messages carry the file's line numbers. Vertex inputs use
+// sections with #line so compiler messages carry the file's line numbers (an included file's
+// lines under a source number of its own, which the message names). Vertex inputs use
 // the mesh locations of Mesh.h (position 0, normal 1, uv 2, uv2 3, colour 4). Uniforms are
 // matched to material properties by name; the draw sets the matrices "_ObjectToWorld",
 // "_WorldToObject", "_MatrixV", "_MatrixP", "_MatrixVP" and "_MatrixMVP" where declared.
@@ -57,6 +65,8 @@ public:
         std::string property;
     };
     static constexpr int c_MaxVariants = 4;
+    // The text of an included file by its name in the shaders folder; none when there is no such file.
+    using IncludeReader = std::function<std::optional<std::string>(const std::string& _Name)>;
 
     struct Pass
     {
@@ -79,8 +89,10 @@ public:
 
     // The shader of that name from the library (see ShaderLibrary); null, logged once, if none.
     static std::shared_ptr<Shader> Find(const std::string& _Name);
-    // Parses and compiles a source; _DisplayPath names it in messages. Null on a malformed source.
-    static std::shared_ptr<Shader> FromSource(const std::string& _Source, const std::string& _DisplayPath);
+    // Parses and compiles a source; _DisplayPath names it in messages. Null on a malformed source,
+    // and on an #include when _Include is empty or does not find the file.
+    static std::shared_ptr<Shader> FromSource(const std::string& _Source, const std::string& _DisplayPath,
+                                              const IncludeReader& _Include = {});
 
     const std::string& GetName() const { return m_Name; }
     const std::string& GetPath() const { return m_Path; }

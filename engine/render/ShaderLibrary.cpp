@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -31,12 +32,31 @@ void ShaderLibrary::Clear()
     s_Scanned = false;
 }
 
+namespace
+{
+std::optional<std::string> ReadInclude(const std::filesystem::path& _File)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(_File, error))
+        return std::nullopt;
+    std::ifstream in(_File, std::ios::binary);
+    std::stringstream code;
+    code << in.rdbuf();
+    return in.is_open() ? std::optional<std::string>(code.str()) : std::nullopt;
+}
+} // namespace
+
+std::filesystem::path ShaderLibrary::Folder()
+{
+    return s_Folder.empty() ? AssetDatabase::GetRoot() / "shaders" : s_Folder;
+}
+
 void ShaderLibrary::Scan()
 {
     if (s_Scanned)
         return;
     s_Scanned = true;
-    const std::filesystem::path folder = s_Folder.empty() ? AssetDatabase::GetRoot() / "shaders" : s_Folder;
+    const std::filesystem::path folder = Folder();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return;
@@ -91,7 +111,9 @@ std::shared_ptr<Shader> ShaderLibrary::Find(const std::string& _Name)
         if (!in.is_open())
             Log::Error("Shader error in " + entry.file.string() + ": cannot read the file");
         else
-            entry.shader = Shader::FromSource(text.str(), entry.file.string());
+            entry.shader = Shader::FromSource(text.str(), entry.file.string(),
+                                              [folder = Folder()](const std::string& _Include)
+                                              { return ReadInclude(folder / _Include); });
         if (entry.shader && entry.shader->GetName() != _Name)
             entry.shader = nullptr;
     }

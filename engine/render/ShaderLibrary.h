@@ -12,7 +12,8 @@ class Shader;
 
 // Shaders by name. The folder (assets/shaders/ under the asset root unless set) is scanned once
 // for *.glsl files, reading only their "#shader NAME" line; a file is compiled when its name is
-// first asked for and kept for the run. Unknown names and broken files are logged once.
+// first asked for and kept for the run, its #include lines read from the same folder (a file
+// without a #shader line is only ever included). Unknown names and broken files are logged once.
 class ShaderLibrary
 {
 public:
@@ -32,6 +33,7 @@ private:
         std::shared_ptr<Shader> shader;
         bool tried = false;
     };
+    static std::filesystem::path Folder();
     static void Scan();
     static std::map<std::string, Entry>& Entries();
 

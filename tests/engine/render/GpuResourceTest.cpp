@@ -1,4 +1,5 @@
 #include "GLTestContext.h"
+#include "TempFolder.h"
 
 #include "engine/core/LogCapture.h"
 #include "engine/render/GLContext.h"
@@ -14,7 +15,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace engine;
@@ -460,6 +464,121 @@ TEST_F(GpuResourceTest, BrokenShadersAreReportedOnceNamingFileAndPass)
         EXPECT_FALSE(Shader::FromSource(c.source, "Bad.glsl")) << c.source;
         EXPECT_TRUE(Logged(log, c.fault)) << c.source << " -> " << (log.Lines().empty() ? "" : log.Lines()[0].text);
     }
+}
+
+// Included files from memory, as the library reads them from its folder.
+Shader::IncludeReader Files(std::map<std::string, std::string> _Files)
+{
+    return [_Files](const std::string& _Name) -> std::optional<std::string>
+    {
+        const auto it = _Files.find(_Name);
+        return it == _Files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+}
+
+TEST_F(GpuResourceTest, IncludedCodeTakesThePlaceOfItsLineOnceAndErrorsNameTheFile)
+{
+    // Half.glsl reaches the fragment stage twice, directly and through Tint.glsl: it goes in once.
+    const std::string main = R"(#shader Test/Include
+#cull off
+#ztest always
+#zwrite off
+#vertex
+layout(location = 0) in vec3 a_Position;
+void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
+#fragment
+#include "Half.glsl"
+#include "lib/Tint.glsl" // the pass's colour
+out vec4 o_Color;
+void main() { o_Color = vec4(Half(Tint()), 1.0); }
+)";
+    std::map<std::string, std::string> files{
+        {"Half.glsl", "vec3 Half(vec3 _C) { return _C * 0.5; }\n"},
+        {"lib/Tint.glsl",
+         "#include \"Half.glsl\"\n#ifdef FRAGMENT\nvec3 Tint() { return Half(vec3(1.0, 0.4, 0.0)) * 2.0; }\n#endif\n"}};
+    const std::shared_ptr<Shader> shader = Shader::FromSource(main, "include.glsl", Files(files));
+    ASSERT_TRUE(shader && shader->IsValid());
+    Mesh screen;
+    screen.SetVertices({{-1.0f, -1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {-1.0f, 3.0f, 0.0f}});
+    screen.SetTriangles({0, 1, 2});
+    RenderTexture target(2, 2, RenderTextureFormat::RGBA8);
+    Material material(shader);
+    Graphics::SetRenderTarget(&target);
+    Graphics::DrawMesh(screen, glm::mat4(1.0f), material, 0, 0, glm::mat4(1.0f), glm::mat4(1.0f));
+    Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(Texel32(target, 0, 0), glm::u8vec4(128, 51, 0, 255));
+
+    // A compile error in an included file carries that file's line, and the message says which
+    // file its source number is; lines of the including file after it keep their numbers.
+    LogCapture log;
+    files["lib/Tint.glsl"] = "#include \"Half.glsl\"\nvec3 Tint() { return nope; }\n";
+    EXPECT_FALSE(Shader::FromSource(main, "include.glsl", Files(files))->IsValid());
+    files["lib/Tint.glsl"] = "vec3 Tint() { return vec3(1.0); }\n";
+    EXPECT_FALSE(Shader::FromSource(std::string(main).replace(main.find("Half(Tint())"), 12, "Half(nope)"),
+                                    "include.glsl", Files(files))
+                     ->IsValid());
+    ASSERT_EQ(log.Count(LogLevel::ERROR), 2);
+    const std::string inTint = log.Lines()[0].text;
+    EXPECT_NE(inTint.find("2:2("), std::string::npos) << inTint;
+    EXPECT_NE(inTint.find("source 1 is Half.glsl, 2 is lib/Tint.glsl"), std::string::npos) << inTint;
+    const std::string inMain = log.Lines()[1].text;
+    EXPECT_NE(inMain.find("0:12("), std::string::npos) << inMain;
+
+    struct Case
+    {
+        const char* source;
+        std::map<std::string, std::string> files;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"#shader X\n#fragment\n#include \"Gone.glsl\"\n", {}, "X.glsl:3: #include \"Gone.glsl\": no such file"},
+        {"#shader X\n#fragment\n#include \"A.glsl\"\n",
+         {{"A.glsl", "float a;\n#include \"B.glsl\"\n"}, {"B.glsl", "\n#include \"A.glsl\"\n"}},
+         "X.glsl:3: A.glsl:2: B.glsl:2: #include \"A.glsl\" includes itself: A.glsl -> B.glsl -> A.glsl"},
+        {"#shader X\n#fragment\n#include \"A.glsl\"\n",
+         {{"A.glsl", "#include \"A.glsl\"\n"}},
+         "#include \"A.glsl\" includes itself: A.glsl -> A.glsl"},
+        {"#shader X\n#fragment\n#include \"A.glsl\"\n",
+         {{"A.glsl", "float a;\n#pass 1\n"}},
+         "X.glsl:3: A.glsl:2: #pass in an included file"},
+        {"#shader X\n#include \"A.glsl\"\n", {{"A.glsl", ""}}, "X.glsl:2: #include outside a"},
+        {"#shader X\n#vertex\n#include A.glsl\n", {}, "X.glsl:3: #include needs a file name in quotes"},
+        {"#shader X\n#vertex\n#include \"A.glsl\" B\n", {{"A.glsl", ""}}, "X.glsl:3: unexpected text after"},
+        {"#shader X\n#vertex\n#include \"../A.glsl\"\n", {}, "names a file outside the shaders folder"},
+        {"#shader X\n#vertex\n#include \"/A.glsl\"\n", {}, "names a file outside the shaders folder"},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        EXPECT_FALSE(Shader::FromSource(c.source, "X.glsl", Files(c.files))) << c.source;
+        EXPECT_TRUE(Logged(log, c.fault)) << c.source << " -> " << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    }
+    log.Clear();
+    EXPECT_FALSE(Shader::FromSource("#shader X\n#vertex\n#include \"A.glsl\"\n", "X.glsl"));
+    EXPECT_TRUE(Logged(log, "no folder to include from"));
+}
+
+TEST_F(GpuResourceTest, LibraryReadsIncludesFromItsFolder)
+{
+    const engine_test::TempFolder folder("pa-shader-include");
+    std::filesystem::create_directories(folder.Path() / "parts");
+    std::ofstream(folder.Path() / "Green.glsl") << "#shader Test/Green\n#vertex\n"
+                                                   "layout(location = 0) in vec3 a_Position;\n"
+                                                   "void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }\n"
+                                                   "#fragment\n#include \"parts/Green.glsl\"\n"
+                                                   "out vec4 o_Color;\nvoid main() { o_Color = Green(); }\n";
+    std::ofstream(folder.Path() / "parts/Green.glsl") << "vec4 Green() { return vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    ShaderLibrary::SetFolder(folder.Path());
+    ShaderLibrary::Clear();
+    LogCapture log;
+    const std::shared_ptr<Shader> shader = Shader::Find("Test/Green");
+    const std::vector<std::string> names = ShaderLibrary::GetNames();
+    ShaderLibrary::SetFolder({});
+    ShaderLibrary::Clear();
+    ASSERT_TRUE(shader && shader->IsValid());
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
+    // The included part has no name of its own to be found by.
+    EXPECT_EQ(names, std::vector<std::string>{"Test/Green"});
 }
 
 TEST_F(GpuResourceTest, LibraryFindsShaderFilesByNameAndCopiesTextures)
