@@ -170,7 +170,8 @@ BENCHMARK(BM_SplatBatch)->Apply(BatchArguments)->UseRealTime()->Unit(benchmark::
 // refresh with its GPU work: the steps plus the waits. main_ms is the steps alone, what the frames
 // pay; gpu_ms the waits. range(1), what the batch changed: 0 one splat of the game's bullet
 // (2.2 units), 1 ten bullet-brush splats (4 units) around one aim point, 2 ten of them anywhere on
-// the target, 3 every texel (a whole-texture batch).
+// the target, 3 every texel (a whole-texture batch), 4 one splat of the game's grenade (14 units,
+// as large as the bomb's splats are on most targets).
 void BM_CoverageRefresh(benchmark::State& _State)
 {
     Bench& bench = GetBench();
@@ -179,8 +180,9 @@ void BM_CoverageRefresh(benchmark::State& _State)
     PaintTarget& target = bench.Target(size);
     std::vector<std::vector<Velvik::Paint>> batches;
     for (int seed = 1; seed <= 16; ++seed)
-        batches.push_back(change == 0 ? bench.Splats(target, false, seed, 1, 2.2f)
-                                      : bench.Splats(target, change == 2, seed));
+        batches.push_back(change == 0   ? bench.Splats(target, false, seed, 1, 2.2f)
+                          : change == 4 ? bench.Splats(target, false, seed, 1, 14.0f)
+                                        : bench.Splats(target, change == 2, seed));
     Velvik::PaintScoreBoard& board = Velvik::PaintScoreBoard::Get(bench.scene);
     using Clock = std::chrono::steady_clock;
     // Brings the score up to date with whatever earlier benchmarks drew.
@@ -233,12 +235,52 @@ void BM_CoverageRefresh(benchmark::State& _State)
 void RefreshArguments(benchmark::internal::Benchmark* _B)
 {
     for (int size : {64, 256, 1024})
-        for (int change = 0; change < 4; ++change)
+        for (int change = 0; change < 5; ++change)
             _B->Args({size, change});
     _B->ArgNames({"size", "change"});
 }
 // A fixed count: each iteration also draws (untimed) a batch, which at 1024 may cover the texture.
 BENCHMARK(BM_CoverageRefresh)->Apply(RefreshArguments)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One batch of one bullet splat (3.3 units, as the game's) on a box that moves and turns a little
+// before every batch, as the level movers do, drawn and finished: what a hit on a moving target
+// costs the frame. range(0): the box's texture size (64: the levels' crate and sled, 2 units).
+void BM_MovingTargetBatch(benchmark::State& _State)
+{
+    Bench& bench = GetBench();
+    const int size = static_cast<int>(_State.range(0));
+    static std::map<int, PaintTarget*> s_Movers;
+    PaintTarget*& target = s_Movers[size];
+    if (!target)
+    {
+        const float edge = size == 64 ? 2.0f : size == 256 ? 9.0f : 16.0f;
+        engine::GameObject& object = bench.scene.CreateObject("Mover" + std::to_string(size));
+        object.GetTransform().SetPosition({-100.0f, 0.0f, 100.0f * static_cast<float>(size)});
+        object.AddComponent<engine::MeshFilter>()->SetMesh(engine::ProceduralMesh::Box({edge, 1.0f, edge}));
+        auto material = std::make_shared<engine::Material>("Velvik/PaintSurface");
+        object.AddComponent<engine::MeshRenderer>()->SetSharedMaterials({material});
+        object.AddComponent<engine::BoxCollider>()->SetSize({edge, 1.0f, edge});
+        target = object.AddComponent<PaintTarget>();
+        bench.scene.RunStartAndUpdate();
+    }
+    engine::Transform& transform = target->GetTransform();
+    Velvik::Brush brush;
+    brush.splatTexture = engine::Resources::GetTexture("splats");
+    brush.splatsX = brush.splatsY = 4;
+    brush.splatScale = 3.3f;
+    glFinish();
+    float angle = 0.0f;
+    for (auto _ : _State)
+    {
+        angle += 1.0f;
+        transform.SetPosition(transform.GetPosition() + glm::vec3(0.01f, 0.0f, 0.0f));
+        transform.SetEulerAngles({0.0f, angle, 0.0f});
+        PaintTarget::PaintObject(target, transform.GetPosition() + glm::vec3(0.0f, 0.5f, 0.0f), {0, 1, 0}, brush);
+        target->Update();
+        glFinish();
+    }
+}
+BENCHMARK(BM_MovingTargetBatch)->Arg(64)->Arg(256)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same measure by reading the whole paint texture back and counting on the CPU.
 void BM_CoverageByReadBack(benchmark::State& _State)

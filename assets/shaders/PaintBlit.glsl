@@ -2,9 +2,10 @@
 // them with texelFetch, so a pass drawn over a few tiles computes exactly what the same pass
 // drawn over the whole texture computes there.
 //
-// World-position textures (Hidden/PaintPos, then pass 2) hold xyz = world position and
-// a = 1 where a triangle covers the texel, a = 0.5 where pass 2 extended a neighbour into an
-// uncovered texel, a = 0 elsewhere.
+// Position textures (Hidden/PaintPos, then pass 2) hold xyz = the surface point in the target's
+// own space and a = 1 where a triangle covers the texel, a = 0.5 where pass 2 extended a
+// neighbour into an uncovered texel, a = 0 elsewhere. The normal textures hold the surface normal
+// in the target's normal frame, with the same a.
 #shader Hidden/PaintBlit
 #cull off
 #ztest always
@@ -34,7 +35,8 @@ void main()
 }
 
 // Pass 0: the splat batch. Starts from the texel of _LastSplatTex; each splat whose volume holds
-// the texel's world position blends its channel mask in with the strength of its atlas cell there,
+// the texel's surface point (_SplatMatrix maps the target's space into the volume's, _SplatNormal
+// is in the normal frame) blends its channel mask in with the strength of its atlas cell there,
 // so the new channel takes over and the others give way. A zero mask erases. Splats run in batch
 // order, and one that cannot reach a texel leaves it exactly as it was, so leaving it out of a
 // tile's list changes nothing there.
@@ -161,7 +163,7 @@ void main()
     o_Color = vec4(covered, covered, covered, covered);
 }
 
-// Pass 6: world-space bounds of the reachable texels of each _TileSize square tile. The target
+// Pass 6: bounds, in the target's space, of the reachable texels of each _TileSize square tile. The target
 // is twice as wide as the tile grid: the minimum corners on the left half, the maximum corners
 // on the right; a = 1 where the tile has any reachable texel.
 #pass 6

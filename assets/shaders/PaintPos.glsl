@@ -1,8 +1,10 @@
 // Rasterises a mesh in its second texture-coordinate space, marking each covered texel with a = 1
-// (a = 0 is left where nothing is drawn). Pass 0 writes the world position of the surface point
-// the texel covers; pass 1 its unit world normal as rgb = normal * 0.5 + 0.5, which an 8-bit
-// texture holds to within half a degree, plenty for fading splats by angle. Both passes cover
-// exactly the same texels, so pass 2 of Hidden/PaintBlit extends both alike.
+// (a = 0 is left where nothing is drawn). Pass 0 writes the position of the surface point the
+// texel covers, through the matrix it is drawn with (paint targets draw it with none, in their
+// own space, so a target that moves keeps it); pass 1 its unit normal through the same matrix,
+// as rgb = normal * 0.5 + 0.5, which an 8-bit texture holds to within half a degree, plenty for
+// fading splats by angle. Both passes cover exactly the same texels, so pass 2 of Hidden/PaintBlit
+// extends both alike.
 #shader Hidden/PaintPos
 #cull off
 #ztest always

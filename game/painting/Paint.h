@@ -13,8 +13,9 @@ struct Paint
 {
     // World to the splat volume's local space (local y along the surface normal).
     glm::mat4 paintMatrix{1.0f};
-    // The target's object-to-world matrix when the splat was queued (zero: not known), so that a
-    // target that moves before the splat is drawn still takes it where it was hit.
+    // The target's object-to-world matrix when the splat was queued (zero: take it when drawn).
+    // The volume is taken into the target's own space with it, so a target that moves before the
+    // splat is drawn still takes it where it was hit.
     glm::mat4 targetMatrix{0.0f};
     // The brush's channel mask (Brush::getMask).
     glm::vec4 channelMask{0.0f};

@@ -20,7 +20,10 @@
 #include "engine/render/Texture2D.h"
 #include "game/painting/PaintScoreBoard.h"
 
+#include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
+
+#include <cmath>
 
 #include <string>
 
@@ -32,6 +35,24 @@ namespace
 {
 constexpr int c_MaxBatch = 10;
 const glm::vec4 c_Cleared(0.0f);
+
+// A turn and an even scale (columns at right angles and of one length), to rounding: a map under
+// which normals keep their angles.
+bool IsSimilarity(const glm::mat3& _Linear)
+{
+    const float scale = glm::dot(_Linear[0], _Linear[0]);
+    if (!(scale > 1e-12f))
+        return false;
+    const float tolerance = 1e-4f * scale;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::abs(glm::dot(_Linear[i], _Linear[i]) - scale) > tolerance)
+            return false;
+        if (std::abs(glm::dot(_Linear[i], _Linear[(i + 1) % 3])) > tolerance)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void PaintTarget::DeclareFields(engine::Fields<PaintTarget>& _F)
@@ -208,7 +229,8 @@ void PaintTarget::DrawWorldPositions(engine::CommandList& _List, int _Pass)
     const engine::Mesh* mesh = renderer ? renderer->GetMesh() : nullptr;
     if (!mesh)
         return;
-    const glm::mat4& matrix = GetTransform().GetLocalToWorldMatrix();
+    // Positions in object space; normals in the normal frame.
+    const glm::mat4 matrix = _Pass == 0 ? glm::mat4(1.0f) : glm::mat4(m_NormalFrame);
     const int count = static_cast<int>(renderer->GetSharedMaterials().size());
     for (int i = 0; i < count; ++i)
         _List.DrawMesh(*mesh, matrix, *worldPosMaterial, i, _Pass);
@@ -218,7 +240,8 @@ void PaintTarget::RenderTextures()
 {
     engine::Transform& transform = GetTransform();
     transform.SetHasChanged(false);
-    m_BakedMatrix = transform.GetLocalToWorldMatrix();
+    const glm::mat3 linear(transform.GetLocalToWorldMatrix());
+    m_NormalFrame = IsSimilarity(linear) || glm::determinant(linear) == 0.0f ? glm::mat3(1.0f) : linear;
 
     engine::CommandList list("PaintTarget world positions");
     DrawWorldPositions(list, 0);
@@ -296,10 +319,10 @@ void PaintTarget::PaintSplat(const Paint& _Paint)
         m_Splats.back().targetMatrix = GetTransform().GetLocalToWorldMatrix();
 }
 
-bool PaintTarget::HasMoved() const
+bool PaintTarget::HasChangedShape() const
 {
-    const engine::Transform& transform = GetTransform();
-    return transform.HasChanged() || transform.GetLocalToWorldMatrix() != m_BakedMatrix;
+    const glm::mat3 linear(GetTransform().GetLocalToWorldMatrix());
+    return !IsSimilarity(linear * glm::inverse(m_NormalFrame)) && glm::determinant(linear) != 0.0f;
 }
 
 void PaintTarget::SetOnMaterials(const char* _Name, const std::shared_ptr<engine::RenderTexture>& _Texture)
@@ -317,7 +340,7 @@ bool PaintTarget::PaintSplats()
     if (!validTarget || m_Splats.empty() || !splatTex)
         return false;
     bPickDirty = true;
-    if (HasMoved())
+    if (HasChangedShape())
         RenderTextures();
 
     // One atlas a batch, in queue order; splats of other atlases wait for later batches.
@@ -336,25 +359,24 @@ bool PaintTarget::PaintSplats()
             ++at;
             continue;
         }
-        // World positions are baked where the target is now: carry the splat along with it.
-        const bool moved = paint.targetMatrix != glm::mat4(0.0f) && paint.targetMatrix != m_BakedMatrix;
-        matrices[static_cast<size_t>(count)] =
-            moved ? paint.paintMatrix * paint.targetMatrix * glm::inverse(m_BakedMatrix) : paint.paintMatrix;
+        // The volume taken into object space as the target was placed when it was hit, so the
+        // splat lands where it hit however the target has moved since.
+        const glm::mat4& placed =
+            paint.targetMatrix != glm::mat4(0.0f) ? paint.targetMatrix : GetTransform().GetLocalToWorldMatrix();
+        matrices[static_cast<size_t>(count)] = paint.paintMatrix * placed;
         scaleBias[static_cast<size_t>(count)] = paint.scaleBias;
         masks[static_cast<size_t>(count)] = paint.channelMask;
         glm::vec3 normal = paint.normal;
         if (normal == glm::vec3(0.0f))
         {
             // The volume's local y: the row of the world-to-local matrix that gives it.
-            const glm::mat4& toSplat = matrices[static_cast<size_t>(count)];
+            const glm::mat4& toSplat = paint.paintMatrix;
             normal = glm::vec3(toSplat[0][1], toSplat[1][1], toSplat[2][1]);
         }
-        else if (moved)
-        {
-            // Where the target was to where it is now, for a direction (inverse transpose).
-            const glm::mat3 carry(m_BakedMatrix * glm::inverse(paint.targetMatrix));
-            normal = glm::transpose(glm::inverse(carry)) * normal;
-        }
+        // Into the normal frame: the baked normals there are the world ones turned by the frame's
+        // map to the world (a turn and an even scale), and a direction keeps its angle to them
+        // under the transpose of that map.
+        normal = glm::transpose(glm::mat3(placed) * glm::inverse(m_NormalFrame)) * normal;
         const float length = glm::length(normal);
         normals[static_cast<size_t>(count)] = glm::vec4(length > 1e-6f ? normal / length : glm::vec3(0.0f), 0.0f);
         ++count;

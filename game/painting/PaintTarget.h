@@ -10,6 +10,7 @@
 #include "game/painting/SplatTiles.h"
 #include "game/painting/TextureSize.h"
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -36,8 +37,10 @@ namespace Velvik
 {
 // A paintable object. Its paint lives in a pair of square RGBA8 textures laid over the mesh by the
 // mesh's second texture-coordinate set (r, g, b, a = channels 0 to 3). A splat is a box volume in
-// the world: every texel whose baked world position falls inside it takes paint. Queued splats are
-// drawn ten at a time, reading one texture of the pair and writing the other.
+// the world: every texel whose surface point falls inside it takes paint. The surface points are
+// baked once, in the object's own space, and each splat volume is taken into that space with the
+// object's matrix of when it was hit, so an object that moves and turns is never baked again.
+// Queued splats are drawn ten at a time, reading one texture of the pair and writing the other.
 //
 // Batches are drawn only over the tiles of the texture that their splat volumes can reach (and the
 // tiles the previous batch wrote, to bring the pair up to date), which leaves both textures exactly
@@ -68,11 +71,14 @@ public:
     bool bPickDirty = true;
     bool validTarget = false;
     bool bHasMeshCollider = false;
+    // The surface point of each texel in the object's own space (xyz; a marks covered texels, see
+    // PaintBlit.glsl): the object's world matrix maps it to where the point is now.
     std::shared_ptr<engine::RenderTexture> worldPosTex;
     // Scratch of the bake, released after it (none between bakes).
     std::shared_ptr<engine::RenderTexture> worldPosTexTemp;
-    // Unit world normal per texel (rgb = normal * 0.5 + 0.5, a as in worldPosTex), baked with the
-    // positions: splats fade on surfaces turned away from their own normal.
+    // Unit surface normal per texel (rgb = normal * 0.5 + 0.5, a as in worldPosTex), baked with the
+    // positions in the object's own space (see GetNormalFrame): splats fade on surfaces turned
+    // away from their own normal.
     std::shared_ptr<engine::RenderTexture> worldNormalTex;
     // Queued splats, oldest first.
     std::vector<Paint> m_Splats;
@@ -124,6 +130,10 @@ public:
     size_t GetTextureBytes() const;
     // Number of texels the last batch drew (the whole texture for a whole-texture pass).
     int GetLastBatchTexels() const { return m_LastBatchTexels; }
+    // The space worldNormalTex holds its normals in, given by its linear map from object space:
+    // the identity (object space) unless the object was stretched unevenly at the bake, when it is
+    // that stretch, so that normals stay exact while the object only moves and turns.
+    const glm::mat3& GetNormalFrame() const { return m_NormalFrame; }
 
     // Queues one splat centred on _Point, turned to the surface whose outward normal is _Normal.
     // Nothing at all happens for a missing, destroyed or invalid target.
@@ -166,13 +176,16 @@ private:
     bool PaintSplats();
     // Runs a command list at once through the render camera.
     void Execute(const engine::CommandList& _List);
-    // Pass 0 of the world-position shader into worldPosTex, or pass 1 into worldNormalTex.
+    // Pass 0 of the position shader into worldPosTex (object space), or pass 1 into
+    // worldNormalTex (the normal frame).
     void DrawWorldPositions(engine::CommandList& _List, int _Pass = 0);
     // False when it drew nothing (no tile to draw).
     bool DrawBatch(const std::shared_ptr<const engine::Texture>& _Atlas, engine::RenderTexture& _Destination,
                    const std::vector<glm::mat4>& _Matrices, int _Count);
     void SetOnMaterials(const char* _Name, const std::shared_ptr<engine::RenderTexture>& _Texture);
-    bool HasMoved() const;
+    // Stretched since the bake in a way the normal frame does not follow (not only moved, turned
+    // or scaled evenly): the normals must be baked again.
+    bool HasChangedShape() const;
 
     static void PaintRaycast(const engine::Ray& _Ray, Brush& _Brush, bool _Multi);
     static void UpdatePickColors(PaintTarget& _Target, const engine::RenderTexture& _Texture);
@@ -183,7 +196,7 @@ private:
     // Reads which texels are surface (pass 4 of the bake) into m_SurfaceTexels.
     void ReadSurfaceTexels();
 
-    glm::mat4 m_BakedMatrix{0.0f};
+    glm::mat3 m_NormalFrame{1.0f};
     std::shared_ptr<const std::vector<uint8_t>> m_SurfaceTexels;
     uint64_t m_WriteSerials[2] = {0, 0};
     SplatTiles m_Tiles;

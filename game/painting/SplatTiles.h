@@ -18,11 +18,12 @@ namespace Velvik
 {
 // The square tiles of one target's paint texture, for drawing a splat batch over part of it.
 //
-// Each tile knows the world-space box of its reachable texels (measured on the GPU from the
-// world-position texture), so a batch can tell which tiles its splat volumes may touch. The
-// pair of paint textures differs only in the tiles the last batch wrote; a batch therefore draws
-// its reachable tiles (with the splats that may touch each) and copies the other tiles the last
-// batch wrote, after which both textures hold what whole-texture passes would have left.
+// Each tile knows the box of its reachable texels in the space of the position texture (the
+// target's own; measured on the GPU from that texture), so a batch can tell which tiles its splat
+// volumes may touch. The pair of paint textures differs only in the tiles the last batch wrote; a
+// batch therefore draws its reachable tiles (with the splats that may touch each) and copies the
+// other tiles the last batch wrote, after which both textures hold what whole-texture passes
+// would have left.
 class SplatTiles
 {
 public:
@@ -75,7 +76,7 @@ private:
         glm::vec3 extents{0.0f};
         bool reached = false;
     };
-    // What a splat needs for the tile test: its matrix, and its world-space box.
+    // What a splat needs for the tile test: its matrix, and its box in the tiles' space.
     struct Volume
     {
         // Local axis i of a world point p is dot(rows[i], p) + offsets[i]; absRows hold |rows|.

@@ -26,8 +26,8 @@ Brush SolidBrush(const std::shared_ptr<engine::Texture2D>& _Atlas)
     return brush;
 }
 
-// Texels of every given target whose baked world position passes a test, and how many of them
-// hold paint of channel 0.
+// Texels of every given target whose surface point, where the target is now, passes a test, and
+// how many of them hold paint of channel 0.
 struct Share
 {
     int texels = 0;
@@ -42,11 +42,12 @@ Share Measure(const std::vector<PaintTarget*>& _Targets, const Where& _Where, fl
     Share share;
     for (const PaintTarget* target : _Targets)
     {
-        const std::vector<glm::vec4> world = target->worldPosTex->ReadTexels();
+        const std::vector<glm::vec4> local = target->worldPosTex->ReadTexels();
         const std::vector<glm::u8vec4> paint = Texels(Visible(*target));
-        for (size_t i = 0; i < world.size(); ++i)
+        const glm::mat4& toWorld = target->GetTransform().GetLocalToWorldMatrix();
+        for (size_t i = 0; i < local.size(); ++i)
         {
-            if (world[i].a < _MinAlpha || !_Where(glm::vec3(world[i])))
+            if (local[i].a < _MinAlpha || !_Where(glm::vec3(toWorld * glm::vec4(glm::vec3(local[i]), 1.0f))))
                 continue;
             ++share.texels;
             share.painted += paint[i].r > 127;

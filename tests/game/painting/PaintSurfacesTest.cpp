@@ -205,7 +205,7 @@ TEST_F(PaintSurfacesTest, DebugDisplayShowsATextureOfTheTargetInPlaceOfTheBaseLo
     EXPECT_FALSE(plain.paintRenderer->GetMaterial()->HasProperty("_MainTex"));
 }
 
-TEST_F(PaintSurfacesTest, AMovedTargetBakesAgainBeforeItsNextBatch)
+TEST_F(PaintSurfacesTest, AMovedTargetTakesSplatsWhereTheyHitItNow)
 {
     PaintTarget& target = MakeSquare();
     RunFrames(1);
@@ -220,8 +220,6 @@ TEST_F(PaintSurfacesTest, AMovedTargetBakesAgainBeforeItsNextBatch)
     EXPECT_EQ(paint[TexelAt(target, 0, 0)].r, 255);
     EXPECT_EQ(paint[TexelAt(target, 3, 0)].g, 255);
     EXPECT_EQ(paint[TexelAt(target, -3, 0)].g, 0);
-    const std::vector<glm::vec4> world = target.worldPosTex->ReadTexels();
-    EXPECT_NEAR(world[TexelAt(target, 0, 0)].x, 3.0f, 0.1f);
 }
 
 // A soft-edged atlas, so that strengths between 0 and 1 and their rounding take part.
