@@ -72,11 +72,18 @@ const std::vector<Case>& Cases()
 {
     static const std::vector<Case> s_Cases = {
         {"flat copy (the floor of any pass)", "Hidden/Blit", 0, nullptr},
-        {"sky", "Hidden/Sky", 1,
+        {"sky, the gradient from the grid's points", "Hidden/Sky", 1,
          [](Material& _M, MaterialPropertyBlock&)
          {
              _M.SetMatrix("_SkyInverseViewProjection", glm::inverse(glm::perspective(1.0f, 0.56f, 0.3f, 200.0f)));
              _M.SetFloat("_SunGlow", 0.6f);
+         }},
+        {"sky, worked out per pixel (sun in view)", "Hidden/Sky", 1,
+         [](Material& _M, MaterialPropertyBlock&)
+         {
+             _M.SetMatrix("_SkyInverseViewProjection", glm::inverse(glm::perspective(1.0f, 0.56f, 0.3f, 200.0f)));
+             _M.SetFloat("_SunGlow", 0.6f);
+             _M.SetFloat("_SkyPerPixel", 1.0f);
          }},
         {"Standard matte", "Standard", 0,
          [](Material& _M, MaterialPropertyBlock&) { _M.SetColor("_Color", glm::vec4(0.8f)); }},
@@ -153,7 +160,7 @@ void BM_FullScreen(benchmark::State& _State)
     _State.counters["Mpixel_per_s"] = benchmark::Counter(
         static_cast<double>(_State.iterations()) * c_Width * c_Height * 1e-6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullScreen)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreen)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int _Argc, char** _Argv)

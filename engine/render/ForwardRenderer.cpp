@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -22,6 +23,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SkyGrid.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -64,39 +66,6 @@ constexpr int c_SkyBehindPass = 0;
 constexpr int c_SkyFirstPass = 1;
 // A surface shader's pass 1, where it has one, is its form that receives the sun's shadows.
 constexpr int c_ShadowedPass = 1;
-
-// Covers the screen in clip space; its points sit at the far plane in the sky's vertex stage,
-// which works out the sky's colour there. Cells of about 70 x 80 pixels on a portrait phone:
-// fine enough for the colour to follow the horizon, coarse enough that the blocks shaded twice
-// along shared edges stay few.
-const Mesh& SkyGrid()
-{
-    static GLCached<Mesh> s_Grid(
-        []
-        {
-            constexpr int c_Columns = 16;
-            constexpr int c_Rows = 24;
-            std::vector<glm::vec3> vertices;
-            std::vector<uint32_t> triangles;
-            for (int row = 0; row <= c_Rows; ++row)
-                for (int column = 0; column <= c_Columns; ++column)
-                    vertices.emplace_back(-1.0f + 2.0f * static_cast<float>(column) / c_Columns,
-                                          -1.0f + 2.0f * static_cast<float>(row) / c_Rows, 0.0f);
-            for (int row = 0; row < c_Rows; ++row)
-                for (int column = 0; column < c_Columns; ++column)
-                {
-                    const auto at = static_cast<uint32_t>(row * (c_Columns + 1) + column);
-                    const uint32_t above = at + c_Columns + 1;
-                    triangles.insert(triangles.end(), {at, at + 1, above + 1, at, above + 1, above});
-                }
-            auto mesh = std::make_shared<Mesh>();
-            mesh->SetName("sky grid");
-            mesh->SetVertices(std::move(vertices));
-            mesh->SetTriangles(std::move(triangles));
-            return mesh;
-        });
-    return *s_Grid;
-}
 
 // Stands in for the shadow map when the light casts none: every look-up reads lit.
 const std::shared_ptr<ShadowMap>& NoShadowMap()
@@ -155,7 +124,32 @@ bool ForwardRenderer::DrawsSky(const Camera& _Camera)
            SceneManager::GetActiveScene() && SkyMaterial().GetShader() && SkyMaterial().GetShader()->IsValid();
 }
 
-void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection)
+SkyGrid::Plan ForwardRenderer::PlanSky(const Camera& _Camera, const glm::mat4& _ViewProjection)
+{
+    const RenderSettings& settings = RenderSettings::GetActive();
+    const Light* light = Light::GetMain();
+    const float glow = light ? settings.m_SunGlow * light->m_Intensity *
+                                   std::max({light->m_Color.r, light->m_Color.g, light->m_Color.b})
+                             : 0.0f;
+    const RenderTexture* target = _Camera.GetTargetTexture().get();
+    SkyGrid::Plan plan =
+        SkyGrid::MakePlan(glm::inverse(_ViewProjection), light ? light->GetDirectionToLight() : glm::vec3(0.0f), glow,
+                          target ? target->GetHeight() : Screen::GetHeight());
+    plan.perPixel = plan.perPixel || s_SkyPerPixel;
+    return plan;
+}
+
+bool ForwardRenderer::SkyGoesFirst(const Camera& _Camera, const SkyGrid::Plan& _Plan)
+{
+    // The gradient costs a pixel no more than the depth test that would spare it, so it is drawn
+    // first over the whole screen and the scene over it. The pixels of the exact form cost more:
+    // it goes behind the geometry at the far plane with the depth test, where only the pixels
+    // nothing covers are shaded; except into a target without a depth buffer, which cannot tell.
+    const RenderTexture* target = _Camera.GetTargetTexture().get();
+    return !_Plan.perPixel || (target && !target->HasDepthBuffer());
+}
+
+void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection, const SkyGrid::Plan& _Plan)
 {
     Material& s_Sky = SkyMaterial();
     if (!s_Sky.GetShader())
@@ -170,12 +164,9 @@ void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProje
     s_Sky.SetVector("_Ground", glm::vec4(settings.m_Ground ? 1.0f : 0.0f, settings.m_GroundHeight,
                                          1.0f / std::max(settings.m_GroundFogDistance, 1e-3f), 0.0f));
     s_Sky.SetColor("_GroundColor", settings.m_GroundColor);
-    // At the far plane with the depth test: only pixels no geometry has covered are shaded.
-    // A target without a depth buffer cannot tell, so there the sky goes first and everything
-    // is drawn over it.
-    const RenderTexture* target = _Camera.GetTargetTexture().get();
-    const int pass = target && !target->HasDepthBuffer() ? c_SkyFirstPass : c_SkyBehindPass;
-    Graphics::DrawMesh(SkyGrid(), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
+    s_Sky.SetFloat("_SkyPerPixel", _Plan.perPixel ? 1.0f : 0.0f);
+    const int pass = SkyGoesFirst(_Camera, _Plan) ? c_SkyFirstPass : c_SkyBehindPass;
+    Graphics::DrawMesh(SkyGrid::GetMesh(_Plan.rows), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
 }
 
 void ForwardRenderer::RenderShadows(Scene& _Scene)
@@ -286,10 +277,10 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
     if (s_ShadowsFrame != Time::GetFramesBegun())
         RenderShadows(*scene);
     const bool sky = _Camera.m_ClearFlags == CameraClearFlags::SKYBOX && !s_SkipSky;
-    const RenderTexture* target = _Camera.GetTargetTexture().get();
-    const bool skyFirst = target && !target->HasDepthBuffer();
+    const SkyGrid::Plan skyPlan = sky ? PlanSky(_Camera, viewProjection) : SkyGrid::Plan{};
+    const bool skyFirst = SkyGoesFirst(_Camera, skyPlan);
     if (sky && skyFirst)
-        DrawSky(_Camera, viewProjection);
+        DrawSky(_Camera, viewProjection, skyPlan);
 
     // Opaque draws nearest first, so the depth test spares the pixels hidden behind them; blended
     // ones after the sky, farthest first, so each blends over what lies behind it.
@@ -334,7 +325,7 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
                                draw.subMesh, draw.pass, view, projection);
     }
     if (sky && !skyFirst)
-        DrawSky(_Camera, viewProjection);
+        DrawSky(_Camera, viewProjection, skyPlan);
     {
         FrameProfiler::Scope profile("blended meshes");
         for (const Draw& draw : blended)

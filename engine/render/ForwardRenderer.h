@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/SkyGrid.h"
+
 #include <glm/mat4x4.hpp>
 
 #include <cstdint>
@@ -16,9 +18,9 @@ struct Bounds;
 // Draws the scene for a camera: installed as the cameras' scene drawer at start-up. For an
 // enabled camera on an active object it sets the lighting globals (see Standard.glsl), then
 // draws every enabled MeshRenderer on an active object whose layer is in the camera's culling
-// mask and whose bounds meet the view: the opaque ones nearest first, then the sky (when the
-// camera clears with SKYBOX) only where they left the far plane, then the blended ones farthest
-// first, then the particle systems. A disabled camera draws nothing of the scene: rendering it
+// mask and whose bounds meet the view: the sky (when the camera clears with SKYBOX; see
+// SkyGoesFirst), the opaque ones nearest first, then the blended ones farthest first, then the
+// particle systems. A disabled camera draws nothing of the scene: rendering it
 // only clears its target and runs its command lists.
 //
 // When the main light casts shadows, its shadow casters (shapes that stand still: a collider
@@ -48,6 +50,10 @@ public:
         s_SkipShadows = _Shadows;
     }
 
+    // The sky's colour worked out by every pixel even where the grid's points would do (see
+    // Sky.glsl): the exact form, to compare the cheap one with.
+    static void SetSkyPerPixel(bool _PerPixel) { s_SkyPerPixel = _PerPixel; }
+
 private:
     struct Draw
     {
@@ -74,10 +80,13 @@ public:
 
 private:
     static Material& SkyMaterial();
-    static void DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
+    static SkyGrid::Plan PlanSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
+    static bool SkyGoesFirst(const Camera& _Camera, const SkyGrid::Plan& _Plan);
+    static void DrawSky(const Camera& _Camera, const glm::mat4& _ViewProjection, const SkyGrid::Plan& _Plan);
 
     static inline int s_LastDrawn = 0;
     static inline bool s_SkipSky = false;
+    static inline bool s_SkyPerPixel = false;
     // The light casts shadows this frame: surface shaders draw their shadowed pass.
     static inline bool s_Shadows = false;
     static inline uint64_t s_ShadowsFrame = 0;
