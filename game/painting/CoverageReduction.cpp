@@ -1,6 +1,7 @@
 #include "game/painting/CoverageReduction.h"
 
 #include "engine/render/RenderTexture.h"
+#include "game/painting/CoverageCount.h"
 #include "game/painting/PaintTarget.h"
 
 #include <algorithm>
@@ -13,43 +14,6 @@ namespace
 // Fences in flight at most; past that the count waits for older ones to pass.
 constexpr size_t c_MaxMarks = 16;
 
-// Adds to _Tally, per channel, the texels of a run of c_Run whose strongest channel is above one
-// half and that are surface: one row of a tile.
-constexpr int c_Run = SplatTiles::c_TileSize;
-void CountRun(const uint8_t* _Texels, const uint8_t* _Covered, glm::uvec4& _Tally)
-{
-    // The top bit of each channel's byte says it is above one half; where only one channel has it,
-    // that one is the strongest. Those bits are summed in the bytes of one word (no byte can
-    // overflow in a run); texels with two or more are counted one by one below.
-    uint32_t words[c_Run];
-    std::memcpy(words, _Texels, sizeof(words));
-    uint32_t sums = 0;
-    uint32_t several = 0;
-    for (int i = 0; i < c_Run; ++i)
-    {
-        const uint32_t high = ((words[i] >> 7) & 0x01010101u) * _Covered[i];
-        sums += high;
-        several |= (high * 0x01010101u) >> 25;
-    }
-    if (several)
-    {
-        for (int i = 0; i < c_Run; ++i)
-        {
-            const uint8_t* texel = _Texels + 4 * i;
-            int channel = 0;
-            for (int c = 1; c < 4; ++c)
-                if (texel[c] > texel[channel])
-                    channel = c;
-            if (_Covered[i] && texel[channel] > 127)
-                ++_Tally[channel];
-        }
-        return;
-    }
-    // The word's bytes in memory order are the sums of r, g, b, a, whatever the byte order.
-    uint8_t lanes[4];
-    std::memcpy(lanes, &sums, 4);
-    _Tally += glm::uvec4(lanes[0], lanes[1], lanes[2], lanes[3]);
-}
 } // namespace
 
 CoverageReduction::CoverageReduction() = default;
@@ -76,7 +40,7 @@ bool CoverageReduction::Submit(uint64_t _Key, uint32_t _Epoch, PaintTarget& _Tar
     const SplatTiles& layout = _Target.GetTiles();
     const int tiles = layout.GetTilesPerSide();
     // Tiles are whole runs at every paint texture size (32 texels and up).
-    if (layout.GetTileSize() != c_Run || !_Target.GetSurfaceTexels())
+    if (layout.GetTileSize() != CoverageCount::c_Run || !_Target.GetSurfaceTexels())
         return false;
     slot->key = _Key;
     slot->epoch = _Epoch;
@@ -203,7 +167,8 @@ void CoverageReduction::Advance(std::vector<Result>& _Results)
         }
         else
         {
-            const size_t expected = oldest->tiles.size() * static_cast<size_t>(c_Run * c_Run) * 4u;
+            const size_t expected =
+                oldest->tiles.size() * static_cast<size_t>(CoverageCount::c_Run * CoverageCount::c_Run) * 4u;
             bool counted = false;
             const bool taken = oldest->readback->TryUse(
                 [&](const uint8_t* _Bytes, size_t _Size)
@@ -229,29 +194,8 @@ void CoverageReduction::Advance(std::vector<Result>& _Results)
 
 void CoverageReduction::Count(const Slot& _Slot, const uint8_t* _Bytes, Result& _Result)
 {
-    const int size = c_Run;
-    const std::vector<uint8_t>& surface = *_Slot.surface;
     _Result.tiles = _Slot.tiles;
-    _Result.counts.assign(_Slot.tiles.size(), glm::uvec4(0u));
-    size_t offset = 0;
-    size_t first = 0;
-    for (const engine::AsyncReadback::Rect& rect : _Slot.rects)
-    {
-        const int width = rect.width * size;
-        for (int row = 0; row < rect.height * size; ++row)
-        {
-            const size_t y = static_cast<size_t>(rect.y * size + row);
-            const uint8_t* texel = _Bytes + offset + static_cast<size_t>(row) * static_cast<size_t>(width) * 4u;
-            const uint8_t* covered = surface.data() + y * static_cast<size_t>(_Slot.edge) +
-                                     static_cast<size_t>(rect.x) * static_cast<size_t>(size);
-            glm::uvec4* counts = _Result.counts.data() + first + static_cast<size_t>(row / size * rect.width);
-            for (int tile = 0; tile < rect.width; ++tile)
-                CountRun(texel + static_cast<size_t>(tile * size) * 4u, covered + tile * size, counts[tile]);
-        }
-        offset += static_cast<size_t>(width) * static_cast<size_t>(rect.height * size) * 4u;
-        first += static_cast<size_t>(rect.width * rect.height);
-    }
-    m_LastTexels = offset / 4u;
+    m_LastTexels = CoverageCount::Count(_Bytes, _Slot.rects, *_Slot.surface, _Slot.edge, _Result.counts);
 }
 
 void CoverageReduction::Cancel()
