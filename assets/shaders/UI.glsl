@@ -1,13 +1,16 @@
 // The user interface: pass 0 draws an image (a rounded box by distance, optional outline ring,
 // soft edge, gradient, sprite and fill mask) over a unit quad; pass 1 draws text quads from the
-// glyph atlas in their vertex colours; pass 2 draws many plain images (no sprite, no fill) in
-// one mesh, each image's shape in its vertices. Output is premultiplied so the frame's alpha
+// glyph atlas in their vertex colours; pass 2 draws many plain images (no sprite; a fill only
+// along an axis and without an outline, as geometry) in one mesh, each image's shape in its
+// vertices. Output is premultiplied so the frame's alpha
 // stays 1.
 #shader Hidden/UI
 #cull off
 #ztest always
 #zwrite off
 #blend one oneminussrcalpha
+// Images without a sprite skip the texture look-up (pass 0).
+#variant MAIN_TEX _MainTex
 
 #common
 // Signed distance from a rounded box of half size _Half and corner radius _R about the origin.
@@ -108,7 +111,11 @@ void main()
     if (v_Edge.x > 0.0)
         coverage *= clamp(0.5 + (d + v_Edge.x) / width, 0.0, 1.0);
     coverage *= FillMask(local, halfSize);
+#ifdef MAIN_TEX
     vec4 tex = texture(_MainTex, clamp(uv, 0.0, 1.0));
+#else
+    vec4 tex = vec4(1.0);
+#endif
     vec3 rgb = v_Color.rgb * tex.rgb * mix(1.0 - v_Edge.z, 1.0 + v_Edge.z, clamp(uv.y, 0.0, 1.0));
     float a = v_Color.a * tex.a * coverage;
     o_Color = vec4(rgb * a, a);
@@ -153,13 +160,13 @@ layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 // The image's outline width and softness.
 layout(location = 3) in vec2 a_UV2;
-// Colour, its alpha times the node's.
+// Colour, its alpha times the node's and, across a fill's edge, the share of it shown.
 layout(location = 4) in vec4 a_Color;
 uniform mat4 _MatrixMVP;
 out vec2 v_Local;
 flat out vec3 v_Shape;
 flat out vec3 v_Edge;
-flat out vec4 v_Color;
+out vec4 v_Color;
 void main()
 {
     v_Local = a_UV;
@@ -173,7 +180,7 @@ void main()
 in vec2 v_Local;
 flat in vec3 v_Shape;
 flat in vec3 v_Edge;
-flat in vec4 v_Color;
+in vec4 v_Color;
 out vec4 o_Color;
 void main()
 {

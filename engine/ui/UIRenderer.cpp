@@ -195,18 +195,19 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
     std::shared_ptr<const Texture> texture = _Image.GetTexture();
     if (!texture && !_Image.m_Sprite.IsEmpty())
         texture = Resources::GetTexture(_Image.m_Sprite.path);
-    if (!texture && (_Image.m_FillMethod == FillMethod::NONE || _Image.GetFillAmount() >= 1.0f))
+    const bool filled = _Image.m_FillMethod == FillMethod::NONE || _Image.GetFillAmount() >= 1.0f;
+    const bool linearFill =
+        _Image.m_FillMethod == FillMethod::HORIZONTAL || _Image.m_FillMethod == FillMethod::VERTICAL;
+    if (!texture && (filled || (linearFill && _Image.m_OutlineWidth <= 0.0f)))
     {
         AddPlainImage(_Image, _Node, color);
         return;
     }
     // Drawn in order: the plain images before this one go first.
     FlushPlainImages();
+    // Without a sprite, UI.glsl's form without the texture look-up.
     if (texture)
         properties.SetTexture("_MainTex", texture);
-    else
-        properties.SetTexture(
-            "_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), &Graphics::GetWhiteTexture()));
     // A soft edge reaches past the rectangle by up to the softness.
     const float pad = std::max(0.0f, _Image.m_Softness);
     properties.SetFloat("_Pad", pad);
@@ -221,6 +222,60 @@ void UIRenderer::AddPlainImage(const Image& _Image, const UINode& _Node, const g
     const glm::vec2 size = _Node.rect.size;
     // A soft edge reaches past the rectangle by up to the softness.
     const float pad = std::max(0.0f, _Image.m_Softness);
+    PlainImageBatch& batch = m_PlainImages;
+    auto corner = [&](const glm::vec2& _Local, float _Shown = 1.0f)
+    {
+        const glm::vec3 screen = _Node.toScreen * glm::vec3(_Node.rect.min + _Local, 1.0f);
+        batch.positions.emplace_back(screen.x, screen.y, _Image.m_Gradient);
+        batch.shapes.emplace_back(size, _Image.m_CornerRadius);
+        batch.local.push_back(_Local);
+        batch.edges.emplace_back(_Image.m_OutlineWidth, _Image.m_Softness);
+        batch.colors.emplace_back(glm::vec3(_Color), _Color.a * _Node.alpha * _Shown);
+    };
+    const glm::vec2 outerMin(-pad), outerMax = size + glm::vec2(pad);
+    auto quad = [&](const glm::vec2& _Min, const glm::vec2& _Max, int _Axis, float _ShownMin, float _ShownMax)
+    {
+        const auto base = static_cast<uint32_t>(batch.positions.size());
+        // Corners in order about the quad; along the fill's axis the share shown goes from
+        // _ShownMin at _Min to _ShownMax at _Max.
+        const glm::vec2 corners[4] = {_Min, {_Max.x, _Min.y}, _Max, {_Min.x, _Max.y}};
+        for (const glm::vec2& at : corners)
+            corner(at, at[_Axis] == _Min[_Axis] ? _ShownMin : _ShownMax);
+        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+
+    if ((_Image.m_FillMethod == FillMethod::HORIZONTAL || _Image.m_FillMethod == FillMethod::VERTICAL) &&
+        _Image.GetFillAmount() < 1.0f)
+    {
+        // The filled part as geometry: fully shown up to half a pixel before the fill's edge, then
+        // a pixel-wide strip fading out, the share shown interpolated from its sides (the
+        // one-pixel soft edge of UI.glsl's fill mask, which changes linearly across it).
+        const float amount = _Image.GetFillAmount();
+        if (amount <= 0.0f)
+            return;
+        const int axis = _Image.m_FillMethod == FillMethod::HORIZONTAL ? 0 : 1;
+        const float pixel = 1.0f / std::max(glm::length(glm::vec2(_Node.toScreen[axis])), 1e-4f);
+        const bool fromEnd = _Image.m_FillOrigin == 1;
+        const float edge = fromEnd ? size[axis] * (1.0f - amount) : size[axis] * amount;
+        auto shown = [&](float _Along)
+        { return std::clamp(((fromEnd ? _Along - edge : edge - _Along) / pixel) + 0.5f, 0.0f, 1.0f); };
+        const float lowest = outerMin[axis], highest = outerMax[axis];
+        const float fade = std::clamp(edge + (fromEnd ? 0.5f : -0.5f) * pixel, lowest, highest);
+        const float gone = std::clamp(edge + (fromEnd ? -0.5f : 0.5f) * pixel, lowest, highest);
+        const float stops[3] = {fromEnd ? highest : lowest, fade, gone};
+        for (int part = 0; part < 2; ++part)
+        {
+            float from = stops[part], to = stops[part + 1];
+            if (from == to)
+                continue;
+            glm::vec2 min = outerMin, max = outerMax;
+            min[axis] = std::min(from, to);
+            max[axis] = std::max(from, to);
+            quad(min, max, axis, shown(min[axis]), shown(max[axis]));
+        }
+        return;
+    }
+
     // Inside an outline ring nothing shows, so the ring is drawn as a frame around a hole: the
     // hole keeps clear of the ring, its soft edge and a pixel and a half of smoothing, also where
     // the corners curve (at 45 degrees the corner arc comes closer by (sqrt 2 - 1) r).
@@ -229,28 +284,16 @@ void UIRenderer::AddPlainImage(const Image& _Image, const UINode& _Node, const g
     const float band = _Image.m_OutlineWidth + pad + pixel;
     const float inset = std::max(band, (band + radius * (std::sqrt(2.0f) - 1.0f)) / std::sqrt(2.0f));
     const bool hollow = _Image.m_OutlineWidth > 0.0f && inset * 2.0f < std::min(size.x, size.y);
-
-    PlainImageBatch& batch = m_PlainImages;
-    const auto base = static_cast<uint32_t>(batch.positions.size());
-    auto corner = [&](const glm::vec2& _Local)
+    if (!hollow)
     {
-        const glm::vec3 screen = _Node.toScreen * glm::vec3(_Node.rect.min + _Local, 1.0f);
-        batch.positions.emplace_back(screen.x, screen.y, _Image.m_Gradient);
-        batch.shapes.emplace_back(size, _Image.m_CornerRadius);
-        batch.local.push_back(_Local);
-        batch.edges.emplace_back(_Image.m_OutlineWidth, _Image.m_Softness);
-        batch.colors.emplace_back(glm::vec3(_Color), _Color.a * _Node.alpha);
-    };
-    const glm::vec2 outerMin(-pad), outerMax = size + glm::vec2(pad);
+        quad(outerMin, outerMax, 0, 1.0f, 1.0f);
+        return;
+    }
+    const auto base = static_cast<uint32_t>(batch.positions.size());
     corner(outerMin);
     corner({outerMax.x, outerMin.y});
     corner(outerMax);
     corner({outerMin.x, outerMax.y});
-    if (!hollow)
-    {
-        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        return;
-    }
     const glm::vec2 innerMin(inset), innerMax = size - glm::vec2(inset);
     corner(innerMin);
     corner({innerMax.x, innerMin.y});

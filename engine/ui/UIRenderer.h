@@ -25,10 +25,11 @@ struct TextMeshCache;
 struct UINode;
 
 // Draws the user interface: every canvas of a scene over what the cameras left, then the overlay
-// labels. Images are quads shaped in the shader: plain ones (no sprite, no fill) are gathered
-// into one mesh per run between other draws, outline rings as frames around a hole, so a HUD
-// costs a few draws and no pixels inside its rings; images with a sprite or a fill are one draw
-// each. Texts are meshes of glyph quads kept by their label until the text or its look changes.
+// labels. Images are quads shaped in the shader: plain ones (no sprite; a fill only along an
+// axis and without an outline, cut as geometry) are gathered into one mesh per run between other
+// draws, outline rings as frames around a hole, so a HUD costs a few draws and no pixels inside
+// its rings; images with a sprite, a radial fill or a filled outline are one draw each. Texts are meshes of glyph quads
+// kept by their label until the text or its look changes.
 class UIRenderer
 {
 public:

@@ -253,3 +253,38 @@ TEST_F(UIRenderTest, TextLayersStayInOrderWhenTheirGlyphsSitOnDifferentAtlasPage
     EXPECT_GT(white, 200);
     EXPECT_GT(green, 100);
 }
+
+// A fill's edge is a pixel-wide soft edge: the pixel whose centre it crosses is half shown, its
+// neighbours whole and bare, from either origin and along either axis.
+TEST_F(UIRenderTest, AFillEndsInASoftEdgeOnePixelWide)
+{
+    struct Case
+    {
+        const char* what;
+        const char* method;
+        int origin;
+        // Offsets from the centre of the half-shown pixel, the one before it and the one after it.
+        glm::ivec2 half, whole, bare;
+    };
+    // 100 pixels from 85 to 185 across and 190 to 290 up; a fill of 0.505 ends half a pixel past
+    // the middle, on the centre of pixel 135 (or 134 coming from the other side).
+    const Case cases[] = {
+        {"from the left", "HORIZONTAL", 0, {0, 0}, {-1, 0}, {1, 0}},
+        {"from the right", "HORIZONTAL", 1, {-1, 0}, {0, 0}, {-2, 0}},
+        {"from the bottom", "VERTICAL", 0, {0, 0}, {0, -1}, {0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        const json image = {{"type", "Image"},
+                            {"m_Color", "#FF0000"},
+                            {"m_FillMethod", c.method},
+                            {"m_FillOrigin", c.origin},
+                            {"m_FillAmount", 0.505}};
+        engine_test::TestScene scene(CanvasWith(Element("Image", image)));
+        ASSERT_TRUE(scene.Loaded()) << scene.Error();
+        Render(scene);
+        EXPECT_NEAR(At(c.half.x, c.half.y).r, 128, 8) << c.what;
+        EXPECT_EQ(At(c.whole.x, c.whole.y).r, 255) << c.what;
+        EXPECT_EQ(At(c.bare.x, c.bare.y).r, 0) << c.what;
+    }
+}
