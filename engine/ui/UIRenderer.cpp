@@ -65,6 +65,33 @@ glm::mat3 Scale(const glm::vec2& _Scale)
     return m;
 }
 
+// Inside an outline ring nothing shows, so the ring is drawn as a frame around a hole: the hole
+// keeps clear of the ring, its soft edge and a pixel and a half of smoothing, also where the
+// corners curve (at 45 degrees the corner arc comes closer by (sqrt 2 - 1) r). The hole's inset
+// from the rectangle's edges in the image's own units; 0 for an image without one.
+float HoleInset(const Image& _Image, const UINode& _Node)
+{
+    const glm::vec2 size = _Node.rect.size;
+    const float pad = std::max(0.0f, _Image.m_Softness);
+    const float radius = std::clamp(_Image.m_CornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    const float pixel = 1.5f / std::max(_Node.canvasScale, 1e-3f);
+    const float band = _Image.m_OutlineWidth + pad + pixel;
+    const float inset = std::max(band, (band + radius * (std::sqrt(2.0f) - 1.0f)) / std::sqrt(2.0f));
+    return _Image.m_OutlineWidth > 0.0f && inset * 2.0f < std::min(size.x, size.y) ? inset : 0.0f;
+}
+
+// Indices of a frame between four outer corners (base to base + 3) and four inner ones (base + 4
+// to base + 7), each side two triangles.
+void AddFrame(uint32_t _Base, std::vector<uint32_t>& _Indices)
+{
+    for (uint32_t side = 0; side < 4; ++side)
+    {
+        const uint32_t next = (side + 1) % 4;
+        _Indices.insert(_Indices.end(), {_Base + side, _Base + next, _Base + 4 + next, _Base + side, _Base + 4 + next,
+                                         _Base + 4 + side});
+    }
+}
+
 // Quads are grouped into runs of one atlas page, in the order they are added.
 struct QuadBatches
 {
@@ -111,6 +138,8 @@ UIRenderer::UIRenderer()
     m_Quad->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
     m_Quad->SetUV({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
     m_Quad->SetTriangles({0, 1, 2, 0, 2, 3});
+    m_Frame = std::make_unique<Mesh>();
+    m_Frame->SetName("ui frame");
     m_PlainImagesMesh = std::make_unique<Mesh>();
     m_PlainImagesMesh->SetName("ui plain images");
 }
@@ -211,9 +240,30 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
     // A soft edge reaches past the rectangle by up to the softness.
     const float pad = std::max(0.0f, _Image.m_Softness);
     properties.SetFloat("_Pad", pad);
-    const glm::mat3 quadToScreen =
-        _Node.toScreen * Translate(_Node.rect.min - glm::vec2(pad)) * Scale(_Node.rect.size + glm::vec2(2.0f * pad));
-    Graphics::DrawMesh(*m_Quad, ToMat4(quadToScreen), *m_Material, 0, c_ImagePass, glm::mat4(1.0f), m_Projection,
+    const glm::vec2 quadSize = _Node.rect.size + glm::vec2(2.0f * pad);
+    const glm::mat3 quadToScreen = _Node.toScreen * Translate(_Node.rect.min - glm::vec2(pad)) * Scale(quadSize);
+    const Mesh* quad = m_Quad.get();
+    if (const float inset = HoleInset(_Image, _Node); inset > 0.0f)
+    {
+        // A ring (a gauge's radial fill, a sprite's outline) as a frame: the pixels of its hole
+        // would pay the whole shader for nothing.
+        const glm::vec2 innerMin = (glm::vec2(inset + pad)) / quadSize;
+        const glm::vec2 innerMax = (_Node.rect.size - glm::vec2(inset) + glm::vec2(pad)) / quadSize;
+        std::vector<glm::vec2> corners = {{0.0f, 0.0f}, {1.0f, 0.0f},
+                                          {1.0f, 1.0f}, {0.0f, 1.0f},
+                                          innerMin,     {innerMax.x, innerMin.y},
+                                          innerMax,     {innerMin.x, innerMax.y}};
+        std::vector<glm::vec3> positions;
+        for (const glm::vec2& corner : corners)
+            positions.emplace_back(corner, 0.0f);
+        std::vector<uint32_t> indices;
+        AddFrame(0, indices);
+        m_Frame->SetVertices(std::move(positions));
+        m_Frame->SetUV(std::move(corners));
+        m_Frame->SetTriangles(std::move(indices));
+        quad = m_Frame.get();
+    }
+    Graphics::DrawMesh(*quad, ToMat4(quadToScreen), *m_Material, 0, c_ImagePass, glm::mat4(1.0f), m_Projection,
                        &properties);
 }
 
@@ -276,15 +326,8 @@ void UIRenderer::AddPlainImage(const Image& _Image, const UINode& _Node, const g
         return;
     }
 
-    // Inside an outline ring nothing shows, so the ring is drawn as a frame around a hole: the
-    // hole keeps clear of the ring, its soft edge and a pixel and a half of smoothing, also where
-    // the corners curve (at 45 degrees the corner arc comes closer by (sqrt 2 - 1) r).
-    const float radius = std::clamp(_Image.m_CornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f);
-    const float pixel = 1.5f / std::max(_Node.canvasScale, 1e-3f);
-    const float band = _Image.m_OutlineWidth + pad + pixel;
-    const float inset = std::max(band, (band + radius * (std::sqrt(2.0f) - 1.0f)) / std::sqrt(2.0f));
-    const bool hollow = _Image.m_OutlineWidth > 0.0f && inset * 2.0f < std::min(size.x, size.y);
-    if (!hollow)
+    const float inset = HoleInset(_Image, _Node);
+    if (inset <= 0.0f)
     {
         quad(outerMin, outerMax, 0, 1.0f, 1.0f);
         return;
@@ -299,13 +342,7 @@ void UIRenderer::AddPlainImage(const Image& _Image, const UINode& _Node, const g
     corner({innerMax.x, innerMin.y});
     corner(innerMax);
     corner({innerMin.x, innerMax.y});
-    // Four sides of the frame, each two triangles between the outer and the inner edge.
-    for (uint32_t side = 0; side < 4; ++side)
-    {
-        const uint32_t next = (side + 1) % 4;
-        batch.indices.insert(batch.indices.end(), {base + side, base + next, base + 4 + next, base + side,
-                                                   base + 4 + next, base + 4 + side});
-    }
+    AddFrame(base, batch.indices);
 }
 
 void UIRenderer::FlushPlainImages()

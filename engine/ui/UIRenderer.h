@@ -28,8 +28,8 @@ struct UINode;
 // labels. Images are quads shaped in the shader: plain ones (no sprite; a fill only along an
 // axis and without an outline, cut as geometry) are gathered into one mesh per run between other
 // draws, outline rings as frames around a hole, so a HUD costs a few draws and no pixels inside
-// its rings; images with a sprite, a radial fill or a filled outline are one draw each. Texts are meshes of glyph quads
-// kept by their label until the text or its look changes.
+// its rings (those drawn on their own too); images with a sprite, a radial fill or a filled outline are one draw each.
+// Texts are meshes of glyph quads kept by their label until the text or its look changes.
 class UIRenderer
 {
 public:
@@ -85,6 +85,8 @@ private:
 
     std::unique_ptr<Material> m_Material;
     std::unique_ptr<Mesh> m_Quad;
+    // The unit quad with a hole, for a ring drawn on its own.
+    std::unique_ptr<Mesh> m_Frame;
     std::unique_ptr<Mesh> m_PlainImagesMesh;
     PlainImageBatch m_PlainImages;
     glm::mat4 m_Projection{1.0f};
