@@ -1,6 +1,11 @@
 // What each shader of a frame costs per pixel: one quad over a whole 1080 x 1920 target with the
 // shader's usual material, finished before the clock stops. A frame's budget on a phone is a few
-// full screens of the cheap shaders; this shows which are cheap.
+// full screens of the cheap shaders; this shows which are cheap. cpu_ms is the CPU time of the
+// process per screen, llvmpipe's rasteriser threads included.
+//
+// PA_SHADERS=<folder> reads the shaders from another folder (an older tree's assets/shaders, to
+// compare side by side); PA_SHADERS_DUMP=<folder> writes each case's picture there as <case>.png,
+// to compare what two sets of shaders show.
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -8,13 +13,19 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/Texture2D.h"
 
 #include <benchmark/benchmark.h>
+#include <stb_image_write.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "support/BenchGLContext.h"
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -50,6 +61,51 @@ const Mesh& ScreenQuad()
         return mesh;
     }();
     return *s_Quad;
+}
+
+std::shared_ptr<const Texture> PaintTexture();
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The sun's shadow as the forward renderer sets it (the game's light: strength 0.6, a 1024 map),
+// over the quad: a box's shadow across its middle, so both lit and shadowed pixels are drawn.
+void SetShadowGlobals()
+{
+    static const std::shared_ptr<ShadowMap> s_Map = []
+    {
+        auto map = std::make_shared<ShadowMap>(1024);
+        Material caster("Hidden/ShadowCaster");
+        Mesh box;
+        box.SetVertices({{-0.4f, -2, 0.2f}, {0.4f, -2, 0.2f}, {0.4f, 2, 0.2f}, {-0.4f, 2, 0.2f}});
+        box.SetTriangles({0, 1, 2, 0, 2, 3});
+        map->BeginCasters();
+        Graphics::DrawMesh(box, glm::mat4(1.0f), caster, 0, 0, glm::mat4(1.0f), glm::mat4(1.0f));
+        Graphics::SetRenderTarget(nullptr);
+        return map;
+    }();
+    const float texel = 1.0f / 1024.0f;
+    // World xy over the map, depth from the view axis; the quad sits behind the caster.
+    const glm::mat4 toMap = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    Shader::SetGlobalTexture("_ShadowMap", s_Map);
+    Shader::SetGlobalMatrix("_ShadowMatrix", toMap);
+    Shader::SetGlobalVector("_ShadowParams", glm::vec4(0.6f, texel, texel * 0.5f / 8.0f, 44.0f * texel));
+    Shader::SetGlobalVector("_LightDirection", glm::vec4(glm::normalize(glm::vec3(0.3f, 0.8f, 0.5f)), 1.0f));
+    Shader::SetGlobalColor("_LightColor", glm::vec4(1.0f));
+    Shader::SetGlobalColor("_AmbientSky", glm::vec4(0.45f, 0.5f, 0.6f, 1.0f));
+    Shader::SetGlobalColor("_AmbientGround", glm::vec4(0.3f, 0.3f, 0.3f, 1.0f));
+    Shader::SetGlobalVector("_WorldSpaceCameraPos", glm::vec4(0.0f, 0.0f, -2.0f, 1.0f));
+}
+
+void SetPaint(Material& _M)
+{
+    _M.SetTexture("_SplatTex", PaintTexture());
+    _M.SetColor("_SplatColor1", glm::vec4(0.1f, 0.4f, 1.0f, 1.0f));
+    _M.SetColor("_SplatColor2", glm::vec4(1.0f, 0.2f, 0.3f, 1.0f));
 }
 
 std::shared_ptr<const Texture> PaintTexture()
@@ -97,9 +153,23 @@ const std::vector<Case>& Cases()
          [](Material& _M, MaterialPropertyBlock&)
          {
              _M.SetColor("_Color", glm::vec4(0.8f));
-             _M.SetTexture("_SplatTex", PaintTexture());
-             _M.SetColor("_SplatColor1", glm::vec4(0.1f, 0.4f, 1.0f, 1.0f));
-             _M.SetColor("_SplatColor2", glm::vec4(1.0f, 0.2f, 0.3f, 1.0f));
+             SetPaint(_M);
+         }},
+        // The arena's usual surfaces: gloss 0.15 and the sun's shadow (pass 1).
+        {"Standard, the arena's (gloss 0.15, shadowed)", "Standard", 1,
+         [](Material& _M, MaterialPropertyBlock&)
+         {
+             SetShadowGlobals();
+             _M.SetColor("_Color", glm::vec4(0.8f));
+             _M.SetFloat("_Glossiness", 0.15f);
+         }},
+        {"paint surface, the arena's (gloss 0.15, shadowed)", "Velvik/PaintSurface", 1,
+         [](Material& _M, MaterialPropertyBlock&)
+         {
+             SetShadowGlobals();
+             _M.SetColor("_Color", glm::vec4(0.8f));
+             _M.SetFloat("_Glossiness", 0.15f);
+             SetPaint(_M);
          }},
         {"UI image, rounded", "Hidden/UI", 0,
          [](Material&, MaterialPropertyBlock& _P)
@@ -151,21 +221,36 @@ void BM_FullScreen(benchmark::State& _State)
     Graphics::ClearRenderTarget(true, true, glm::vec4(0.0f));
     // The quad at the near side of the view, filling it; the sky's own vertex stage ignores this.
     const glm::mat4 toWorld = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 0.5f));
+    // The first draw compiles; it is not timed.
+    Graphics::DrawMesh(ScreenQuad(), toWorld, material, 0, c.pass, glm::mat4(1.0f), glm::mat4(1.0f), &properties);
+    benchmark::DoNotOptimize(target.ReadTexels32(0, 0, 0, 1, 1));
+    const double cpuStart = CpuSeconds();
     for (auto _ : _State)
     {
         Graphics::DrawMesh(ScreenQuad(), toWorld, material, 0, c.pass, glm::mat4(1.0f), glm::mat4(1.0f), &properties);
         benchmark::DoNotOptimize(target.ReadTexels32(0, 0, 0, 1, 1));
     }
+    const double cpu = CpuSeconds() - cpuStart;
+    if (const char* dump = std::getenv("PA_SHADERS_DUMP"))
+    {
+        const std::vector<glm::u8vec4> pixels = target.ReadTexels32();
+        const std::string path = std::string(dump) + "/" + std::to_string(_State.range(0)) + ".png";
+        stbi_flip_vertically_on_write(1);
+        stbi_write_png(path.c_str(), c_Width, c_Height, 4, pixels.data(), c_Width * 4);
+    }
     Graphics::SetRenderTarget(nullptr);
+    _State.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(_State.iterations(), 1));
     _State.counters["Mpixel_per_s"] = benchmark::Counter(
         static_cast<double>(_State.iterations()) * c_Width * c_Height * 1e-6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullScreen)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreen)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int _Argc, char** _Argv)
 {
     Log::SetQuiet(true);
+    if (const char* shaders = std::getenv("PA_SHADERS"))
+        ShaderLibrary::SetFolder(shaders);
     benchmark::Initialize(&_Argc, _Argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
