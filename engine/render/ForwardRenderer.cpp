@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,70 @@ const std::shared_ptr<ShadowMap>& NoShadowMap()
     static GLCached<ShadowMap> s_None([] { return std::make_shared<ShadowMap>(1); });
     return s_None.Get();
 }
+
+// The texels of a map of _Resolution a side that a box in the world can cover, from .xy up to
+// .zw, with a texel to spare; empty (.z <= .x) when it misses the map.
+glm::ivec4 Footprint(const Bounds& _Bounds, const glm::mat4& _LightViewProjection, int _Resolution)
+{
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        const glm::vec4 clip = _LightViewProjection * glm::vec4(_Bounds.center + sign * _Bounds.extents, 1.0f);
+        const glm::vec2 texel = (glm::vec2(clip) * 0.5f + 0.5f) * static_cast<float>(_Resolution);
+        low = glm::min(low, texel);
+        high = glm::max(high, texel);
+    }
+    const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(low)) - 1, 0, _Resolution);
+    const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(high)) + 1, 0, _Resolution);
+    return {from, to};
+}
+
+bool Overlap(const glm::ivec4& _A, const glm::ivec4& _B)
+{
+    return _A.x < _B.z && _B.x < _A.z && _A.y < _B.w && _B.y < _A.w;
+}
 } // namespace
+
+// The parts of the map that differ between a map of _Before and one of _After: the footprints
+// of casters that went, came or moved, overlapping ones joined. The whole map once they cover
+// half of it: one pass is then cheaper than several.
+std::vector<glm::ivec4> ForwardRenderer::ChangedTexels(const std::vector<Caster>& _Before,
+                                                      const std::vector<Caster>& _After, int _Resolution)
+{
+    auto same = [](const Caster& _A, const Caster& _B)
+    { return _A.mesh == _B.mesh && _A.objectToWorld == _B.objectToWorld; };
+    std::vector<glm::ivec4> boxes;
+    for (const auto* from : {&_Before, &_After})
+    {
+        const auto& other = from == &_Before ? _After : _Before;
+        for (const Caster& caster : *from)
+            if (caster.footprint.z > caster.footprint.x && caster.footprint.w > caster.footprint.y &&
+                std::none_of(other.begin(), other.end(), [&](const Caster& _O) { return same(caster, _O); }))
+                boxes.push_back(caster.footprint);
+    }
+    // Join overlapping boxes until none overlap, so no texel is drawn twice.
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < boxes.size() && !joined; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !joined; ++j)
+                if (Overlap(boxes[i], boxes[j]))
+                {
+                    boxes[i] = glm::ivec4(glm::min(glm::ivec2(boxes[i]), glm::ivec2(boxes[j])),
+                                          glm::max(glm::ivec2(boxes[i].z, boxes[i].w), glm::ivec2(boxes[j].z, boxes[j].w)));
+                    boxes.erase(boxes.begin() + static_cast<long>(j));
+                    joined = true;
+                }
+    }
+    int64_t area = 0;
+    for (const glm::ivec4& box : boxes)
+        area += static_cast<int64_t>(box.z - box.x) * (box.w - box.y);
+    if (area * 2 > static_cast<int64_t>(_Resolution) * _Resolution)
+        return {glm::ivec4(0, 0, _Resolution, _Resolution)};
+    return boxes;
+}
 
 bool ForwardRenderer::IsVisible(const Bounds& _Bounds, const glm::mat4& _ViewProjection)
 {
@@ -183,12 +247,14 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
     }
     FrameProfiler::Scope profile("shadows");
     static std::shared_ptr<ShadowMap> s_Map;
-    static std::vector<float> s_Signature;
+    // What the map shows: its view and its casters.
+    static glm::mat4 s_MapViewProjection;
+    static std::vector<Caster> s_MapCasters;
     static const Subscription s_Release = GLContext::onRelease.Listen(
         []
         {
             s_Map.reset();
-            s_Signature.clear();
+            s_MapCasters.clear();
         });
     const int resolution = std::clamp(light->m_ShadowResolution, 64, 4096);
     static GLCached<Material> s_CasterMaterial([] { return std::make_shared<Material>("Hidden/ShadowCaster"); });
@@ -207,11 +273,10 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
     const glm::mat4 lightViewProjection = lightProjection * lightView;
 
     // The casters are the shapes that stand still (a collider, no rigid body) and are not
-    // small: the map is drawn again only when one of them moves, appears or goes, so in most
-    // frames no pass is spent on it and nothing waits for one.
-    std::vector<std::pair<const Mesh*, glm::mat4>> casters;
-    std::vector<float> signature(glm::value_ptr(lightViewProjection), glm::value_ptr(lightViewProjection) + 16);
-    signature.push_back(static_cast<float>(resolution));
+    // small: the map is drawn again only where one of them moves, appears or goes, so in most
+    // frames no pass is spent on it and nothing waits for one; a scenery mover redraws the
+    // texels under it only.
+    std::vector<Caster> casters;
     for (MeshRenderer* renderer : _Scene.FindComponents<MeshRenderer>())
     {
         const Mesh* mesh = renderer->GetMesh();
@@ -223,30 +288,39 @@ void ForwardRenderer::RenderShadows(Scene& _Scene)
         if (std::max({size.x, size.y, size.z}) < light->m_ShadowMinCasterSize ||
             !IsVisible(bounds, lightViewProjection))
             continue;
-        const glm::mat4& objectToWorld = renderer->GetTransform().GetLocalToWorldMatrix();
-        casters.emplace_back(mesh, objectToWorld);
-        const auto address = reinterpret_cast<uintptr_t>(mesh);
-        signature.push_back(static_cast<float>(address & 0xFFFFFF));
-        signature.push_back(static_cast<float>((address >> 24) & 0xFFFFFF));
-        signature.insert(signature.end(), glm::value_ptr(objectToWorld), glm::value_ptr(objectToWorld) + 16);
+        casters.push_back({mesh, renderer->GetTransform().GetLocalToWorldMatrix(),
+                           Footprint(bounds, lightViewProjection, resolution)});
     }
-    if (!s_Map || s_Map->GetWidth() != resolution || signature != s_Signature)
+    std::vector<glm::ivec4> boxes;
+    if (!s_Map || s_Map->GetWidth() != resolution || lightViewProjection != s_MapViewProjection)
+        boxes.emplace_back(0, 0, resolution, resolution);
+    else
+        boxes = ChangedTexels(s_MapCasters, casters, resolution);
+    if (!boxes.empty())
     {
         if (!s_Map || s_Map->GetWidth() != resolution)
             s_Map = std::make_shared<ShadowMap>(resolution);
-        s_Signature = std::move(signature);
         RenderTexture* target = Graphics::GetRenderTarget();
-        s_Map->BeginCasters();
         // Slope-scaled offset keeps lit faces from shadowing themselves.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        for (const auto& [mesh, objectToWorld] : casters)
-            for (int subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
-                Graphics::DrawMesh(*mesh, objectToWorld, s_Caster, subMesh, 0, lightView, lightProjection);
+        for (const glm::ivec4& box : boxes)
+        {
+            s_Map->BeginCasters(box);
+            for (const Caster& caster : casters)
+                if (Overlap(caster.footprint, box))
+                    for (int subMesh = 0; subMesh < caster.mesh->GetSubMeshCount(); ++subMesh)
+                        Graphics::DrawMesh(*caster.mesh, caster.objectToWorld, s_Caster, subMesh, 0, lightView,
+                                           lightProjection);
+            s_Map->EndCasters();
+            s_ShadowMapTexels += static_cast<int64_t>(box.z - box.x) * (box.w - box.y);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         Graphics::SetRenderTarget(target);
         ++s_ShadowMapDraws;
     }
+    s_MapViewProjection = lightViewProjection;
+    s_MapCasters = std::move(casters);
 
     // From world space to the map's texture coordinates and depth.
     const glm::mat4 toTexture =

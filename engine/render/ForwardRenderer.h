@@ -3,8 +3,10 @@
 #include "engine/render/SkyGrid.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine
 {
@@ -25,7 +27,7 @@ struct Bounds;
 //
 // When the main light casts shadows, its shadow casters (shapes that stand still: a collider
 // and no rigid body, at least m_ShadowMinCasterSize across) are drawn into a shadow map first,
-// again only when one of them moved, and surface shaders that have a pass 1 are drawn with it:
+// again only where one of them moved, and surface shaders that have a pass 1 are drawn with it:
 // their form that samples the map.
 class ForwardRenderer
 {
@@ -73,12 +75,24 @@ public:
     // How many times the shadow map has been drawn since start-up (it is kept while its casters
     // stand still).
     static int GetShadowMapDraws() { return s_ShadowMapDraws; }
+    // Texels of the shadow map drawn since start-up: a moving caster redraws only those it
+    // leaves and reaches.
+    static int64_t GetShadowMapTexelsDrawn() { return s_ShadowMapTexels; }
 
     // The camera's target will be covered by the sky wherever the scene leaves it (see
     // Camera::SetSkyCoverage).
     static bool DrawsSky(const Camera& _Camera);
 
 private:
+    struct Caster
+    {
+        const Mesh* mesh;
+        glm::mat4 objectToWorld;
+        // The map's texels it can cover, from .xy up to .zw.
+        glm::ivec4 footprint;
+    };
+    static std::vector<glm::ivec4> ChangedTexels(const std::vector<Caster>& _Before, const std::vector<Caster>& _After,
+                                                 int _Resolution);
     static Material& SkyMaterial();
     static SkyGrid::Plan PlanSky(const Camera& _Camera, const glm::mat4& _ViewProjection);
     static bool SkyGoesFirst(const Camera& _Camera, const SkyGrid::Plan& _Plan);
@@ -91,6 +105,7 @@ private:
     static inline bool s_Shadows = false;
     static inline uint64_t s_ShadowsFrame = 0;
     static inline int s_ShadowMapDraws = 0;
+    static inline int64_t s_ShadowMapTexels = 0;
     static inline bool s_SkipMeshes = false;
     static inline bool s_SkipShadows = false;
 };

@@ -43,4 +43,17 @@ void ShadowMap::BeginCasters() const
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
+
+void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glViewport(0, 0, m_Width, m_Height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_Box.x, _Box.y, _Box.z - _Box.x, _Box.w - _Box.y);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::EndCasters() const { glDisable(GL_SCISSOR_TEST); }
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/render/Texture.h"
 
+#include <glm/vec4.hpp>
+
 namespace engine
 {
 // A square depth texture the sun's shadow casters are drawn into, sampled with depth comparison
@@ -18,6 +20,10 @@ public:
     // Binds the map's framebuffer and viewport and clears its depth; the caller restores its own
     // target after (Graphics::SetRenderTarget).
     void BeginCasters() const;
+    // The same for the texels from _Box.xy up to (not including) _Box.zw only: clears them, and
+    // what is drawn until EndCasters reaches no other texel (a scissor box).
+    void BeginCasters(const glm::ivec4& _Box) const;
+    void EndCasters() const;
 
 private:
     GLuint m_Framebuffer = 0;

@@ -110,3 +110,31 @@ TEST_F(ShadowTest, TheMapIsDrawnAgainOnlyWhenACasterMoves)
     EXPECT_EQ(ForwardRenderer::GetShadowMapDraws(), draws + 1);
     EXPECT_LT(FloorAt({6, 0, 0}), FloorAt({0, 0, 0}) - 40) << "the shadow followed the block";
 }
+
+// A caster that moves redraws only the texels it leaves and reaches, and those texels show every
+// caster over them again: here a block that stands still beside it, whose footprint the moving
+// one's old place overlaps.
+TEST_F(ShadowTest, AMovingCasterRedrawsOnlyTheTexelsItLeavesAndReaches)
+{
+    engine_test::GLTestContext::Ensure();
+    json level = HangingBlock(true);
+    level["objects"][3]["transform"]["position"] = {-4, 3, 0};
+    level["objects"].push_back(Solid("Still", {{"primitive", "box"}, {"size", {3, 1, 3}}}, {-4.5f, 3, 2.5f},
+                                     {{"type", "BoxCollider"}, {"m_Size", {3, 1, 3}}}));
+    engine_test::TestScene scene(level);
+    ASSERT_TRUE(scene.Loaded()) << scene.Error();
+    Render(scene);
+    const int lit = FloorAt({5, 0, -4});
+    EXPECT_LT(FloorAt({-5, 0, -1}), lit - 40) << "under the block before it moves";
+    EXPECT_LT(FloorAt({-5, 0, 1.25f}), lit - 40) << "under both";
+
+    const int64_t texels = ForwardRenderer::GetShadowMapTexelsDrawn();
+    scene.Get().Find("Block")->GetTransform().SetPosition({-2, 3, 0});
+    Render(scene);
+    EXPECT_GT(ForwardRenderer::GetShadowMapTexelsDrawn(), texels);
+    EXPECT_LT(ForwardRenderer::GetShadowMapTexelsDrawn() - texels, 1024 * 1024 / 16) << "a small part of the map";
+    EXPECT_NEAR(FloorAt({-5, 0, -1}), lit, 3) << "the place it left is lit";
+    EXPECT_LT(FloorAt({-1, 0, 0}), lit - 40) << "the place it reached is shadowed";
+    EXPECT_LT(FloorAt({-5, 0, 1.25f}), lit - 40) << "the block that stood still still shadows";
+    EXPECT_LT(FloorAt({-5.8f, 0, 2}), lit - 40) << "outside the redrawn part too";
+}
