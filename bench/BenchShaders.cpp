@@ -90,7 +90,8 @@ void SetShadowGlobals()
     }();
     const float texel = 1.0f / 1024.0f;
     // World xy over the map, depth from the view axis; the quad sits behind the caster.
-    const glm::mat4 toMap = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const glm::mat4 toMap =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     Shader::SetGlobalTexture("_ShadowMap", s_Map);
     Shader::SetGlobalMatrix("_ShadowMatrix", toMap);
     Shader::SetGlobalVector("_ShadowParams", glm::vec4(0.6f, texel, texel * 0.5f / 8.0f, 44.0f * texel));
@@ -239,7 +240,8 @@ void BM_FullScreen(benchmark::State& _State)
         stbi_write_png(path.c_str(), c_Width, c_Height, 4, pixels.data(), c_Width * 4);
     }
     Graphics::SetRenderTarget(nullptr);
-    _State.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(_State.iterations(), 1));
+    _State.counters["cpu_ms"] =
+        cpu * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(_State.iterations(), 1));
     _State.counters["Mpixel_per_s"] = benchmark::Counter(
         static_cast<double>(_State.iterations()) * c_Width * c_Height * 1e-6, benchmark::Counter::kIsRate);
 }

@@ -104,7 +104,7 @@ bool Overlap(const glm::ivec4& _A, const glm::ivec4& _B)
 // of casters that went, came or moved, overlapping ones joined. The whole map once they cover
 // half of it: one pass is then cheaper than several.
 std::vector<glm::ivec4> ForwardRenderer::ChangedTexels(const std::vector<Caster>& _Before,
-                                                      const std::vector<Caster>& _After, int _Resolution)
+                                                       const std::vector<Caster>& _After, int _Resolution)
 {
     auto same = [](const Caster& _A, const Caster& _B)
     { return _A.mesh == _B.mesh && _A.objectToWorld == _B.objectToWorld; };
@@ -125,8 +125,9 @@ std::vector<glm::ivec4> ForwardRenderer::ChangedTexels(const std::vector<Caster>
             for (size_t j = i + 1; j < boxes.size() && !joined; ++j)
                 if (Overlap(boxes[i], boxes[j]))
                 {
-                    boxes[i] = glm::ivec4(glm::min(glm::ivec2(boxes[i]), glm::ivec2(boxes[j])),
-                                          glm::max(glm::ivec2(boxes[i].z, boxes[i].w), glm::ivec2(boxes[j].z, boxes[j].w)));
+                    boxes[i] =
+                        glm::ivec4(glm::min(glm::ivec2(boxes[i]), glm::ivec2(boxes[j])),
+                                   glm::max(glm::ivec2(boxes[i].z, boxes[i].w), glm::ivec2(boxes[j].z, boxes[j].w)));
                     boxes.erase(boxes.begin() + static_cast<long>(j));
                     joined = true;
                 }

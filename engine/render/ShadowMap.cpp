@@ -55,5 +55,8 @@ void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void ShadowMap::EndCasters() const { glDisable(GL_SCISSOR_TEST); }
+void ShadowMap::EndCasters() const
+{
+    glDisable(GL_SCISSOR_TEST);
+}
 } // namespace engine
