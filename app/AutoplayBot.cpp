@@ -60,10 +60,11 @@ const AutoplayBot::Skill& AutoplayBot::SkillOf(int _Skill)
     static const Skill c_Skills[c_MaxSkill + 1] = {
         // Starts the level, then leaves the screen alone.
         {false, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0},
-        // A casual player: slow, anywhere on the arena, often resting, the specials half forgotten.
-        {true, 0.35, 0.8, 0.3, 0.8, false, 0.2, 0.8, 2.0, 1.5, 0.5, 4.0, 9.0},
-        // A good player: quick, at bare and red paint, the specials soon after they are ready.
-        {true, 0.15, 0.4, 0.2, 0.6, true, 0.1, 0.3, 0.8, 0.8, 0.0, 0, 0},
+        // A casual player: slow sweeps anywhere on the arena, a pause now and then, the specials
+        // half forgotten.
+        {true, 0.35, 0.8, 0.05, 0.25, false, 0.08, 0.8, 2.0, 1.5, 0.5, 4.0, 9.0},
+        // A good player: quick sweeps at bare and red paint, the specials soon after they are ready.
+        {true, 0.15, 0.4, 0.1, 0.3, true, 0.05, 0.3, 0.8, 0.8, 0.0, 0, 0},
         // The strongest: never rests, presses the specials the frame they are ready.
         {true, 0.12, 0.35, 0.15, 0.45, true, 0.0, 0, 0, 0.0, 0.0, 0, 0},
     };

@@ -39,7 +39,8 @@ public:
     struct Skill
     {
         bool plays;
-        // A drag from one spot to the next, then a rest on it.
+        // A drag from one spot to the next, then a rest on it. The gun fires all the while, so a
+        // long rest stacks paint on paint: it is what wastes a player's shots most.
         double minDrag, maxDrag, minRest, maxRest;
         // Spots not yet blue are preferred; otherwise any spot on the arena will do.
         bool prefersUnpainted;
