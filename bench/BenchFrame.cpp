@@ -10,7 +10,9 @@
 //
 // PA_FRAME_SKIP_SKY, PA_FRAME_SKIP_MESHES, PA_FRAME_SKIP_SHADOWS, PA_FRAME_SKIP_CANVAS (any
 // value) leave that part of
-// every frame out, to see what it costs. PA_FRAME_PROFILE (any value) reports the median time
+// every frame out, to see what it costs. PA_FRAME_SKY_PER_PIXEL has the sky worked out per pixel
+// everywhere, behind the geometry (its form where the sun is in view), to compare with the
+// gradient from the grid's points. PA_FRAME_PROFILE (any value) reports the median time
 // per frame of each part of the render step, each finished on its own (see FrameProfiler): the
 // waits slow the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads
 // the assets from another folder (a copy of an older tree, to compare side by side).
@@ -94,6 +96,7 @@ void LeaveOutParts()
     engine::ForwardRenderer::SetSkipped(std::getenv("PA_FRAME_SKIP_SKY") != nullptr,
                                         std::getenv("PA_FRAME_SKIP_MESHES") != nullptr,
                                         std::getenv("PA_FRAME_SKIP_SHADOWS") != nullptr);
+    engine::ForwardRenderer::SetSkyPerPixel(std::getenv("PA_FRAME_SKY_PER_PIXEL") != nullptr);
     engine::FrameProfiler::SetEnabled(std::getenv("PA_FRAME_PROFILE") != nullptr);
 }
 
