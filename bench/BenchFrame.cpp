@@ -72,10 +72,14 @@ double Percentile(std::vector<double> _Values, double _Share)
     return _Values[at];
 }
 
+std::filesystem::path DataFolder()
+{
+    return std::filesystem::temp_directory_path() / ("paint-arena-bench-frame-" + std::to_string(getpid()));
+}
+
 bool SetUp(std::string& _Error)
 {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("paint-arena-bench-frame-" + std::to_string(getpid()));
+    const std::filesystem::path data = DataFolder();
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     engine::UserData::SetFolder(data);
@@ -175,5 +179,9 @@ int main(int _Argc, char** _Argv)
     benchmark::Initialize(&_Argc, _Argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The analytics file goes with its folder: every run has a folder of its own.
+    engine::Services::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(DataFolder(), ignored);
     return 0;
 }
