@@ -5,6 +5,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/UIHitTest.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/Text.h"
 #include "game/core/FSMManager.h"
 #include "game/ui/MainMenuView.h"
@@ -98,4 +100,33 @@ TEST_F(GameSceneUITest, TheMenuSoundAndMusicButtonsSwitchTheStoredSettingsAndThe
     }
     // Neither tap was taken for the play button.
     EXPECT_EQ(game::FSMManager::Instance()->CurrentPhase(), game::GamePhase::MAIN_MENU);
+}
+
+TEST_F(GameSceneUITest, NoTextOfAnyScreenRunsOffTallerPhones)
+{
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game")) << engine::SceneManager::GetError();
+    RunFrames(2);
+    std::vector<engine::Canvas*> canvases;
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene()->GetRootObjects())
+        for (engine::Canvas* canvas : root->GetComponentsInChildren<engine::Canvas>(true))
+            canvases.push_back(canvas);
+    ASSERT_GE(canvases.size(), 4u) << "the menu, the HUD and both end screens";
+    for (const glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(1080, 2340), glm::vec2(1080, 2400)})
+        for (const engine::Canvas* canvas : canvases)
+        {
+            std::vector<engine::UINode> nodes;
+            engine::UILayout::BuildCanvas(*canvas, screen, nodes);
+            for (const engine::UINode& node : nodes)
+            {
+                if (!node.object || !node.object->GetComponent<engine::Text>())
+                    continue;
+                for (const glm::vec2& corner : {node.rect.min, node.rect.Max()})
+                {
+                    const float x = (node.toScreen * glm::vec3(corner, 1.0f)).x;
+                    EXPECT_TRUE(x >= -0.5f && x <= screen.x + 0.5f)
+                        << node.object->GetName() << " of " << canvas->GetGameObject().GetName() << " reaches x "
+                        << x << " on a " << screen.x << "x" << screen.y << " screen";
+                }
+            }
+        }
 }
