@@ -22,19 +22,26 @@ shot() {
     >/dev/null 2>&1 &
 }
 
-# win_seed LEVEL STARS: the first seed from 1 to 20 at which the good bot (skill 2) wins stored
-# level LEVEL with STARS stars, played small and quick (the pace does not depend on the size).
+# win_seed SKILL LEVEL STARS: the first seed from 1 to 14 at which the bot of SKILL wins stored
+# level LEVEL with STARS stars, played small and quick, seven at a time.
 win_seed() {
-  local level=$1 stars=$2 seed
-  for seed in $(seq 20); do
-    local dir="$work/find-$level-$seed"
+  local skill=$1 level=$2 stars=$3 seed
+  for seed in $(seq 14); do
+    local dir="$work/find-$skill-$level-$seed"
     mkdir -p "$dir"
     echo "{\"Level\": $level}" >"$dir/prefs.json"
-    "$game" --headless --fixed-dt --autoplay --bot-skill 2 --seed "$seed" --size 144x256 --data-dir "$dir" \
-      --report "$dir/report.json" >/dev/null 2>&1 || continue
-    if python3 - "$dir/report.json" "$stars" <<'PY'; then
+    "$game" --headless --fixed-dt --autoplay --bot-skill "$skill" --seed "$seed" --size 144x256 --data-dir "$dir" \
+      --report "$dir/report.json" >/dev/null 2>&1 &
+    [ $((seed % 7)) -eq 0 ] && wait
+  done
+  wait
+  for seed in $(seq 14); do
+    if python3 - "$work/find-$skill-$level-$seed/report.json" "$stars" <<'PY'; then
 import json, sys
-report = json.load(open(sys.argv[1]))
+try:
+    report = json.load(open(sys.argv[1]))
+except (OSError, ValueError):
+    sys.exit(1)
 scores = report["scores"]
 margin = round(scores["player"] * 100) - round(scores["enemy"] * 100)
 stars = 3 if margin >= 28 else 2 if margin >= 18 else 1
@@ -44,8 +51,7 @@ PY
       return
     fi
   done
-  echo "no seed from 1 to 20 wins stored level $level with $stars stars" >&2
-  return 1
+  echo "no seed from 1 to 14 wins stored level $level with $stars stars at skill $skill" >&2
 }
 
 shot menu 1 --frames 40
@@ -73,17 +79,19 @@ SEED=2 shot bonus-parachute 3 --autoplay --bot-skill 0 --frames 1330
 SEED=1 shot bonus-fire-rate 3 --autoplay --bot-skill 0 --frames 1330
 shot air-strike 1 --autoplay --frames 1470
 SEED=1 shot hud-rapid-fire 1 --autoplay --frames 1400
-SEED=1 shot hud-overtime-2400 1 --autoplay --bot-skill 1 --frames 4200 --size 1080x2400
+SEED=1 shot hud-overtime-2400 2 --autoplay --bot-skill 1 --frames 3450 --size 1080x2400
 shot hud-percentages 1 --autoplay --frames 1500
 wait
 
-# Paint on walls and steps, and the end of a won level: a narrow and a clear win of the good bot.
+# Paint on walls and steps, and the end of a won level: a narrow win of the strongest bot and a
+# clear one of the good bot (a size can change a run, so check the stars on the pictures).
 SEED=7 shot paint-after-level2 1 --autoplay --frames 1800
 SEED=7 shot paint-after-level4 3 --autoplay --frames 1800
-one=$(win_seed 2 1)
-three=$(win_seed 1 3)
-SEED=$one shot success-one-star 2 --autoplay --bot-skill 2
-SEED=$three shot success-three-stars 1 --autoplay --bot-skill 2
+wait
+one=$(win_seed 3 1 1)
+three=$(win_seed 2 2 3)
+[ -n "$one" ] && SEED=$one shot success-one-star 1 --autoplay --bot-skill 3
+[ -n "$three" ] && SEED=$three shot success-three-stars 2 --autoplay --bot-skill 2
 wait
 
 # The primitives, the splash effects and the paint close-ups are drawn by their image tests into
