@@ -130,13 +130,13 @@ protected:
 
 TEST_F(ArenaFramingTest, EveryArenaFillsTheSpaceBetweenTheHudAndTheButtonsWithTheHelicopterInView)
 {
-    // The arena keeps its width on taller screens, so there the arena and the helicopter above it
-    // span a smaller share of the free height.
+    // The arena and the HUD keep their width on taller screens, so there the arena and the
+    // helicopter above it span a smaller share of the free height.
     const struct
     {
         glm::ivec2 size;
         float sceneHeightFill;
-    } screens[] = {{{1080, 1920}, 0.8f}, {{1080, 2340}, 0.7f}, {{1080, 2400}, 0.7f}};
+    } screens[] = {{{1080, 1920}, 0.8f}, {{1080, 2340}, 0.65f}, {{1080, 2400}, 0.65f}};
     for (int stored = 1;; ++stored)
     {
         engine::Prefs::SetInt("Level", stored);
@@ -156,7 +156,12 @@ TEST_F(ArenaFramingTest, EveryArenaFillsTheSpaceBetweenTheHudAndTheButtonsWithTh
                          std::to_string(screen.y));
 
             const glm::vec2 screenSize(screen);
-            const ScreenRect free = FreeArea(LayOutHud(screenSize), screenSize);
+            const HudLayout hud = LayOutHud(screenSize);
+            // The top panel spans the width with its rounded ends on the screen.
+            const ScreenRect panel = hud.Get("TopPanel");
+            EXPECT_GT(panel.min.x, 0.0f);
+            EXPECT_LT(panel.max.x, screenSize.x);
+            const ScreenRect free = FreeArea(hud, screenSize);
             const glm::vec3 center = orbit->GetCenter()->GetTransform().GetPosition();
             const float enemyHeight = enemy->GetTransform().GetPosition().y;
             std::vector<engine::Bounds> arena;
