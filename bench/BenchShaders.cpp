@@ -42,6 +42,9 @@ struct Case
     const char* shader;
     int pass;
     std::function<void(Material&, MaterialPropertyBlock&)> setUp;
+    // The arena's materials have no base texture: their cases leave _MainTex unset, so the
+    // look-up the game skips is not counted.
+    bool mainTex = true;
 };
 
 // A quad over the whole target, facing a camera at the origin looking down the view axis, with
@@ -163,7 +166,8 @@ const std::vector<Case>& Cases()
              SetShadowGlobals();
              _M.SetColor("_Color", glm::vec4(0.8f));
              _M.SetFloat("_Glossiness", 0.15f);
-         }},
+         },
+         false},
         {"paint surface, the arena's (gloss 0.15, shadowed)", "Velvik/PaintSurface", 1,
          [](Material& _M, MaterialPropertyBlock&)
          {
@@ -171,7 +175,8 @@ const std::vector<Case>& Cases()
              _M.SetColor("_Color", glm::vec4(0.8f));
              _M.SetFloat("_Glossiness", 0.15f);
              SetPaint(_M);
-         }},
+         },
+         false},
         {"UI image, rounded", "Hidden/UI", 0,
          [](Material&, MaterialPropertyBlock& _P)
          {
@@ -213,8 +218,9 @@ void BM_FullScreen(benchmark::State& _State)
     }
     Material material(c.shader);
     MaterialPropertyBlock properties;
-    properties.SetTexture(
-        "_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), &Graphics::GetWhiteTexture()));
+    if (c.mainTex)
+        properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(),
+                                                                         &Graphics::GetWhiteTexture()));
     if (c.setUp)
         c.setUp(material, properties);
     RenderTexture target(c_Width, c_Height, RenderTextureFormat::RGBA8, false, true);
