@@ -66,10 +66,10 @@ vec3 Bumped(vec3 _Normal, float _Height)
     vec3 r1 = cross(dpdy, _Normal);
     vec3 r2 = cross(_Normal, dpdx);
     float det = dot(dpdx, r1);
-    vec3 gradient = sign(det) * (dFdx(_Height) * r1 + dFdy(_Height) * r2);
-    vec3 bumped = abs(det) * _Normal - gradient;
-    float length2 = dot(bumped, bumped);
-    return length2 > 1e-20 ? bumped * inversesqrt(length2) : _Normal;
+    // The tilted normal times det, whose sign is taken once, on the scale; a pixel seen edge-on
+    // (det 0, no area) gets none.
+    vec3 bumped = det * _Normal - (dFdx(_Height) * r1 + dFdy(_Height) * r2);
+    return bumped * (sign(det) * inversesqrt(max(dot(bumped, bumped), 1e-20)));
 }
 
 void main()
@@ -78,20 +78,19 @@ void main()
     vec4 albedo = Albedo();
 
     // The strongest and the second strongest channel, from the pairs (r, g) and (b, a), without
-    // indexing by channel (which costs a select per channel per use).
+    // indexing by channel (which costs a select per channel per use). A bias far below what
+    // filtering can tell apart ranks tied channels, the lowest first, so a compare with each
+    // gives one-hot weights without a chain of tie-breaks.
     vec4 paint = texture(_SplatTex, v_UV2);
-    vec2 high = max(paint.xz, paint.yw);
-    vec2 low = min(paint.xz, paint.yw);
+    vec4 ranked = paint + vec4(3e-6, 2e-6, 1e-6, 0.0);
+    vec2 high = max(ranked.xz, ranked.yw);
+    vec2 low = min(ranked.xz, ranked.yw);
     float first = max(high.x, high.y);
     float second = max(max(low.x, low.y), min(high.x, high.y));
-    // One-hot weights of the two: the lowest channel wins a tie, and the second is the strongest
-    // of the others.
-    vec4 isFirst = step(vec4(first), paint);
-    isFirst.yzw *= 1.0 - vec3(isFirst.x, max(isFirst.x, isFirst.y), max(max(isFirst.x, isFirst.y), isFirst.z));
-    vec4 others = paint - isFirst * 2.0;
-    vec4 isSecond = step(vec4(second), others);
-    isSecond.yzw *= 1.0 - vec3(isSecond.x, max(isSecond.x, isSecond.y), max(max(isSecond.x, isSecond.y), isSecond.z));
-    float lead = PixelStep(0.0, first - second) * 0.5 + 0.5;
+    vec4 isFirst = step(vec4(first), ranked);
+    vec4 isSecond = step(vec4(second), ranked) - isFirst;
+    // first >= second, so the step's lower clamp never applies.
+    float lead = min((first - second) / max(fwidth(first - second), 1e-3) * 0.5 + 0.75, 1.0);
     vec3 splat = (v_SplatColors * mix(isSecond, isFirst, lead)).rgb;
     float total = min(dot(paint, vec4(1.0)), 1.0);
     float cover = PixelStep(0.5, total);
