@@ -1,9 +1,8 @@
-// The user interface: pass 0 draws an image (a rounded box by distance, optional outline ring,
-// soft edge, gradient, sprite and fill mask) over a unit quad; pass 1 draws text quads from the
-// glyph atlas in their vertex colours; pass 2 draws many plain images (no sprite; a fill only
-// along an axis and without an outline, as geometry) in one mesh, each image's shape in its
-// vertices. Output is premultiplied so the frame's alpha
-// stays 1.
+// The user interface: pass 0 draws an image with a sprite (a rounded box by distance, optional
+// outline ring, soft edge, gradient, sprite and fill mask) over a unit quad; pass 1 draws text
+// quads from a glyph atlas page in their vertex colours; pass 2 draws images without a sprite,
+// many in one mesh, each image's shape in its vertices and its fill already cut as geometry.
+// Output is premultiplied so the frame's alpha stays 1.
 #shader Hidden/UI
 #cull off
 #ztest always

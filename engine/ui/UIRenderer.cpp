@@ -19,8 +19,10 @@
 #include "engine/ui/TextMeshCache.h"
 #include "engine/ui/UILayout.h"
 
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -30,7 +32,7 @@ namespace
 {
 constexpr int c_ImagePass = 0;
 constexpr int c_TextPass = 1;
-constexpr int c_PlainImagesPass = 2;
+constexpr int c_ShapesPass = 2;
 // Nodes fainter than this are not drawn at all (hidden views).
 constexpr float c_MinAlpha = 0.002f;
 
@@ -92,18 +94,42 @@ void AddFrame(uint32_t _Base, std::vector<uint32_t>& _Indices)
     }
 }
 
-// Quads are grouped into runs of one atlas page, in the order they are added.
-struct QuadBatches
+// Screen pixels the triangles cover (overlap counted twice).
+template <class Point> double Area(const std::vector<Point>& _Points, const std::vector<uint32_t>& _Indices)
 {
-    std::vector<std::vector<uint32_t>> indices;
-    std::vector<int> pages;
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec4> colors;
-};
+    double area = 0.0;
+    for (size_t i = 0; i + 2 < _Indices.size(); i += 3)
+    {
+        const glm::vec2 a(_Points[_Indices[i]]), b(_Points[_Indices[i + 1]]), c(_Points[_Indices[i + 2]]);
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
+    }
+    return area;
+}
+
+template <class Point> UIBatcher::Box BoxOf(const Point* _Points, size_t _Count)
+{
+    UIBatcher::Box box{glm::vec2(_Points[0]), glm::vec2(_Points[0])};
+    for (size_t i = 1; i < _Count; ++i)
+    {
+        box.min = glm::min(box.min, glm::vec2(_Points[i]));
+        box.max = glm::max(box.max, glm::vec2(_Points[i]));
+    }
+    return box;
+}
+
+// Batch keys: the shapes, a text atlas page, a sprite of its own.
+constexpr int c_ShapesKey = 0;
+int TextKey(int _Page)
+{
+    return 1 + _Page;
+}
+int SpriteKey(size_t _Sprite)
+{
+    return -1 - static_cast<int>(_Sprite);
+}
 
 void AddQuads(const TextLayoutResult& _Layout, Font& _Font, int _Size, int _Outline, const glm::vec2& _Offset,
-              const glm::vec4& _Color, QuadBatches& _Out)
+              const glm::vec4& _Color, TextMeshCache& _Out)
 {
     for (const PlacedCharacter& character : _Layout.characters)
     {
@@ -112,20 +138,15 @@ void AddQuads(const TextLayoutResult& _Layout, Font& _Font, int _Size, int _Outl
             continue;
         const glm::vec2 min = character.pen + _Offset + glm::vec2(glyph.offset);
         const glm::vec2 max = min + glm::vec2(glyph.size);
-        const auto base = static_cast<uint32_t>(_Out.positions.size());
-        _Out.positions.insert(_Out.positions.end(),
-                              {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f}, {min.x, max.y, 0.0f}});
+        if (_Out.runs.empty() || _Out.runs.back().page != glyph.page)
+            _Out.runs.push_back({glyph.page, _Out.positions.size(), 0});
+        _Out.positions.insert(_Out.positions.end(), {min, {max.x, min.y}, max, {min.x, max.y}});
         _Out.uv.insert(_Out.uv.end(), {{glyph.uvMin.x, glyph.uvMin.y},
                                        {glyph.uvMax.x, glyph.uvMin.y},
                                        {glyph.uvMax.x, glyph.uvMax.y},
                                        {glyph.uvMin.x, glyph.uvMax.y}});
         _Out.colors.insert(_Out.colors.end(), 4, _Color);
-        if (_Out.pages.empty() || _Out.pages.back() != glyph.page)
-        {
-            _Out.pages.push_back(glyph.page);
-            _Out.indices.emplace_back();
-        }
-        _Out.indices.back().insert(_Out.indices.back().end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        _Out.runs.back().count += 4;
     }
 }
 } // namespace
@@ -138,10 +159,10 @@ UIRenderer::UIRenderer()
     m_Quad->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
     m_Quad->SetUV({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
     m_Quad->SetTriangles({0, 1, 2, 0, 2, 3});
-    m_Frame = std::make_unique<Mesh>();
-    m_Frame->SetName("ui frame");
-    m_PlainImagesMesh = std::make_unique<Mesh>();
-    m_PlainImagesMesh->SetName("ui plain images");
+    m_ShapeMesh = std::make_unique<Mesh>();
+    m_ShapeMesh->SetName("ui shapes");
+    m_TextMesh = std::make_unique<Mesh>();
+    m_TextMesh->SetName("ui texts");
 }
 
 UIRenderer::~UIRenderer() = default;
@@ -187,22 +208,110 @@ void UIRenderer::Render(const Scene& _Scene, RenderTexture* _Target)
 
 void UIRenderer::DrawCanvases(const Scene& _Scene, const glm::vec2& _Size)
 {
-    m_Projection = glm::ortho(0.0f, _Size.x, 0.0f, _Size.y, -1.0f, 1.0f);
+    m_Stats = Stats{};
+    BeginBatches(_Size);
     for (const UINode& node : UILayout::Build(_Scene, _Size))
         if (node.graphic && node.alpha > c_MinAlpha)
             node.graphic->Draw(*this, node);
-    FlushPlainImages();
+    FlushBatches();
 }
 
 void UIRenderer::DrawOverlay(const Scene& _Scene, const glm::vec2& _Size)
 {
-    m_Projection = glm::ortho(0.0f, _Size.x, 0.0f, _Size.y, -1.0f, 1.0f);
+    BeginBatches(_Size);
     Overlay::BeginPass(this);
     m_LabelIndex = 0;
     for (OverlayDrawer* drawer : _Scene.FindComponents<OverlayDrawer>())
         if (const auto* component = dynamic_cast<const Component*>(drawer); component && component->IsEnabled())
             drawer->OnOverlay();
     Overlay::EndPass();
+    FlushBatches();
+}
+
+void UIRenderer::BeginBatches(const glm::vec2& _Size)
+{
+    m_Projection = glm::ortho(0.0f, _Size.x, 0.0f, _Size.y, -1.0f, 1.0f);
+    m_Batcher.Clear();
+    m_Items.clear();
+    m_Shapes.Clear();
+    m_Texts = TextVertices{};
+    m_Sprites.clear();
+    m_FramesUsed = 0;
+}
+
+void UIRenderer::FlushBatches()
+{
+    if (m_Batcher.GetCount() == 0)
+        return;
+    const std::vector<UIBatcher::Batch> batches = m_Batcher.GetBatches();
+    // The index lists of the shape and text batches, each a sub-mesh of its mesh.
+    std::vector<std::vector<uint32_t>> shapeIndices, textIndices;
+    std::vector<int> subMeshes(batches.size(), 0);
+    for (size_t b = 0; b < batches.size(); ++b)
+    {
+        const int key = batches[b].key;
+        if (key < c_ShapesKey)
+            continue;
+        const std::vector<uint32_t>& source = key == c_ShapesKey ? m_Shapes.indices : m_Texts.indices;
+        std::vector<std::vector<uint32_t>>& lists = key == c_ShapesKey ? shapeIndices : textIndices;
+        subMeshes[b] = static_cast<int>(lists.size());
+        std::vector<uint32_t>& list = lists.emplace_back();
+        for (size_t item : batches[b].items)
+            list.insert(list.end(), source.begin() + m_Items[item].first,
+                        source.begin() + m_Items[item].first + m_Items[item].count);
+        m_Stats.pixels += key == c_ShapesKey ? Area(m_Shapes.positions, list) : Area(m_Texts.positions, list);
+    }
+    if (!shapeIndices.empty())
+    {
+        m_ShapeMesh->SetSubMeshCount(static_cast<int>(shapeIndices.size()));
+        m_ShapeMesh->SetVertices(std::move(m_Shapes.positions));
+        m_ShapeMesh->SetNormals(std::move(m_Shapes.shapes));
+        m_ShapeMesh->SetUV(std::move(m_Shapes.local));
+        m_ShapeMesh->SetUV2(std::move(m_Shapes.edges));
+        m_ShapeMesh->SetColors(std::move(m_Shapes.colors));
+        for (size_t i = 0; i < shapeIndices.size(); ++i)
+            m_ShapeMesh->SetTriangles(std::move(shapeIndices[i]), static_cast<int>(i));
+    }
+    if (!textIndices.empty())
+    {
+        m_TextMesh->SetSubMeshCount(static_cast<int>(textIndices.size()));
+        m_TextMesh->SetVertices(std::move(m_Texts.positions));
+        m_TextMesh->SetUV(std::move(m_Texts.uv));
+        m_TextMesh->SetColors(std::move(m_Texts.colors));
+        for (size_t i = 0; i < textIndices.size(); ++i)
+            m_TextMesh->SetTriangles(std::move(textIndices[i]), static_cast<int>(i));
+    }
+
+    for (size_t b = 0; b < batches.size(); ++b)
+    {
+        const int key = batches[b].key;
+        ++m_Stats.draws;
+        if (key == c_ShapesKey)
+            Graphics::DrawMesh(*m_ShapeMesh, glm::mat4(1.0f), *m_Material, subMeshes[b], c_ShapesPass, glm::mat4(1.0f),
+                               m_Projection);
+        else if (key > c_ShapesKey)
+        {
+            const Texture2D* texture = GlyphAtlas::GetTexture(key - TextKey(0));
+            if (!texture)
+                continue;
+            MaterialPropertyBlock properties;
+            properties.SetTexture("_MainTex",
+                                  std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), texture));
+            // Tint and fade are in the vertex colours.
+            properties.SetColor("_Tint", glm::vec4(1.0f));
+            properties.SetFloat("_Alpha", 1.0f);
+            Graphics::DrawMesh(*m_TextMesh, glm::mat4(1.0f), *m_Material, subMeshes[b], c_TextPass, glm::mat4(1.0f),
+                               m_Projection, &properties);
+        }
+        else
+        {
+            const SpriteDraw& sprite = m_Sprites[m_Items[batches[b].items.front()].sprite];
+            Graphics::DrawMesh(*sprite.mesh, sprite.objectToWorld, *m_Material, 0, c_ImagePass, glm::mat4(1.0f),
+                               m_Projection, &sprite.properties);
+        }
+    }
+    m_Batcher.Clear();
+    m_Items.clear();
 }
 
 void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
@@ -210,8 +319,29 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
     const glm::vec4 color = _Image.GetColor() * _Image.GetTint();
     if (color.a <= 0.0f || _Node.rect.size.x <= 0.0f || _Node.rect.size.y <= 0.0f)
         return;
-    MaterialPropertyBlock properties;
-    properties.SetColor("_Color", color);
+    std::shared_ptr<const Texture> texture = _Image.GetTexture();
+    if (!texture && !_Image.m_Sprite.IsEmpty())
+        texture = Resources::GetTexture(_Image.m_Sprite.path);
+    if (texture)
+    {
+        DrawSprite(_Image, _Node, color, std::move(texture));
+        return;
+    }
+    const auto first = static_cast<uint32_t>(m_Shapes.indices.size());
+    const size_t firstVertex = m_Shapes.positions.size();
+    ShapeBuilder::AddImage(_Image, _Node, color, m_Shapes);
+    if (m_Shapes.positions.size() == firstVertex)
+        return;
+    m_Batcher.Add(c_ShapesKey, BoxOf(m_Shapes.positions.data() + firstVertex, m_Shapes.positions.size() - firstVertex));
+    m_Items.push_back({first, static_cast<uint32_t>(m_Shapes.indices.size()) - first, 0});
+}
+
+void UIRenderer::DrawSprite(const Image& _Image, const UINode& _Node, const glm::vec4& _Color,
+                            std::shared_ptr<const Texture> _Texture)
+{
+    SpriteDraw sprite;
+    MaterialPropertyBlock& properties = sprite.properties;
+    properties.SetColor("_Color", _Color);
     properties.SetFloat("_Alpha", _Node.alpha);
     properties.SetVector("_Size", glm::vec4(_Node.rect.size, 0.0f, 0.0f));
     properties.SetFloat("_Radius", _Image.m_CornerRadius);
@@ -221,32 +351,18 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
     properties.SetVector("_Fill",
                          glm::vec4(static_cast<float>(_Image.m_FillMethod), _Image.GetFillAmount(),
                                    static_cast<float>(_Image.m_FillOrigin), _Image.m_FillClockwise ? 1.0f : 0.0f));
-    std::shared_ptr<const Texture> texture = _Image.GetTexture();
-    if (!texture && !_Image.m_Sprite.IsEmpty())
-        texture = Resources::GetTexture(_Image.m_Sprite.path);
-    const bool filled = _Image.m_FillMethod == FillMethod::NONE || _Image.GetFillAmount() >= 1.0f;
-    const bool linearFill =
-        _Image.m_FillMethod == FillMethod::HORIZONTAL || _Image.m_FillMethod == FillMethod::VERTICAL;
-    if (!texture && (filled || (linearFill && _Image.m_OutlineWidth <= 0.0f)))
-    {
-        AddPlainImage(_Image, _Node, color);
-        return;
-    }
-    // Drawn in order: the plain images before this one go first.
-    FlushPlainImages();
-    // Without a sprite, UI.glsl's form without the texture look-up.
-    if (texture)
-        properties.SetTexture("_MainTex", texture);
+    properties.SetTexture("_MainTex", std::move(_Texture));
     // A soft edge reaches past the rectangle by up to the softness.
     const float pad = std::max(0.0f, _Image.m_Softness);
     properties.SetFloat("_Pad", pad);
     const glm::vec2 quadSize = _Node.rect.size + glm::vec2(2.0f * pad);
     const glm::mat3 quadToScreen = _Node.toScreen * Translate(_Node.rect.min - glm::vec2(pad)) * Scale(quadSize);
-    const Mesh* quad = m_Quad.get();
+    sprite.objectToWorld = ToMat4(quadToScreen);
+    sprite.mesh = m_Quad.get();
     if (const float inset = HoleInset(_Image, _Node); inset > 0.0f)
     {
-        // A ring (a gauge's radial fill, a sprite's outline) as a frame: the pixels of its hole
-        // would pay the whole shader for nothing.
+        // A sprite's outline ring as a frame: the pixels of its hole would pay the whole shader
+        // for nothing.
         const glm::vec2 innerMin = (glm::vec2(inset + pad)) / quadSize;
         const glm::vec2 innerMax = (_Node.rect.size - glm::vec2(inset) + glm::vec2(pad)) / quadSize;
         std::vector<glm::vec2> corners = {{0.0f, 0.0f}, {1.0f, 0.0f},
@@ -258,107 +374,25 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
             positions.emplace_back(corner, 0.0f);
         std::vector<uint32_t> indices;
         AddFrame(0, indices);
-        m_Frame->SetVertices(std::move(positions));
-        m_Frame->SetUV(std::move(corners));
-        m_Frame->SetTriangles(std::move(indices));
-        quad = m_Frame.get();
-    }
-    Graphics::DrawMesh(*quad, ToMat4(quadToScreen), *m_Material, 0, c_ImagePass, glm::mat4(1.0f), m_Projection,
-                       &properties);
-}
-
-void UIRenderer::AddPlainImage(const Image& _Image, const UINode& _Node, const glm::vec4& _Color)
-{
-    const glm::vec2 size = _Node.rect.size;
-    // A soft edge reaches past the rectangle by up to the softness.
-    const float pad = std::max(0.0f, _Image.m_Softness);
-    PlainImageBatch& batch = m_PlainImages;
-    auto corner = [&](const glm::vec2& _Local, float _Shown = 1.0f)
-    {
-        const glm::vec3 screen = _Node.toScreen * glm::vec3(_Node.rect.min + _Local, 1.0f);
-        batch.positions.emplace_back(screen.x, screen.y, _Image.m_Gradient);
-        batch.shapes.emplace_back(size, _Image.m_CornerRadius);
-        batch.local.push_back(_Local);
-        batch.edges.emplace_back(_Image.m_OutlineWidth, _Image.m_Softness);
-        batch.colors.emplace_back(glm::vec3(_Color), _Color.a * _Node.alpha * _Shown);
-    };
-    const glm::vec2 outerMin(-pad), outerMax = size + glm::vec2(pad);
-    auto quad = [&](const glm::vec2& _Min, const glm::vec2& _Max, int _Axis, float _ShownMin, float _ShownMax)
-    {
-        const auto base = static_cast<uint32_t>(batch.positions.size());
-        // Corners in order about the quad; along the fill's axis the share shown goes from
-        // _ShownMin at _Min to _ShownMax at _Max.
-        const glm::vec2 corners[4] = {_Min, {_Max.x, _Min.y}, _Max, {_Min.x, _Max.y}};
-        for (const glm::vec2& at : corners)
-            corner(at, at[_Axis] == _Min[_Axis] ? _ShownMin : _ShownMax);
-        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    };
-
-    if ((_Image.m_FillMethod == FillMethod::HORIZONTAL || _Image.m_FillMethod == FillMethod::VERTICAL) &&
-        _Image.GetFillAmount() < 1.0f)
-    {
-        // The filled part as geometry: fully shown up to half a pixel before the fill's edge, then
-        // a pixel-wide strip fading out, the share shown interpolated from its sides (the
-        // one-pixel soft edge of UI.glsl's fill mask, which changes linearly across it).
-        const float amount = _Image.GetFillAmount();
-        if (amount <= 0.0f)
-            return;
-        const int axis = _Image.m_FillMethod == FillMethod::HORIZONTAL ? 0 : 1;
-        const float pixel = 1.0f / std::max(glm::length(glm::vec2(_Node.toScreen[axis])), 1e-4f);
-        const bool fromEnd = _Image.m_FillOrigin == 1;
-        const float edge = fromEnd ? size[axis] * (1.0f - amount) : size[axis] * amount;
-        auto shown = [&](float _Along)
-        { return std::clamp(((fromEnd ? _Along - edge : edge - _Along) / pixel) + 0.5f, 0.0f, 1.0f); };
-        const float lowest = outerMin[axis], highest = outerMax[axis];
-        const float fade = std::clamp(edge + (fromEnd ? 0.5f : -0.5f) * pixel, lowest, highest);
-        const float gone = std::clamp(edge + (fromEnd ? -0.5f : 0.5f) * pixel, lowest, highest);
-        const float stops[3] = {fromEnd ? highest : lowest, fade, gone};
-        for (int part = 0; part < 2; ++part)
+        if (m_FramesUsed == m_Frames.size())
         {
-            float from = stops[part], to = stops[part + 1];
-            if (from == to)
-                continue;
-            glm::vec2 min = outerMin, max = outerMax;
-            min[axis] = std::min(from, to);
-            max[axis] = std::max(from, to);
-            quad(min, max, axis, shown(min[axis]), shown(max[axis]));
+            m_Frames.push_back(std::make_unique<Mesh>());
+            m_Frames.back()->SetName("ui frame");
         }
-        return;
+        Mesh& frame = *m_Frames[m_FramesUsed++];
+        frame.SetVertices(std::move(positions));
+        frame.SetUV(std::move(corners));
+        frame.SetTriangles(std::move(indices));
+        sprite.mesh = &frame;
     }
-
-    const float inset = HoleInset(_Image, _Node);
-    if (inset <= 0.0f)
-    {
-        quad(outerMin, outerMax, 0, 1.0f, 1.0f);
-        return;
-    }
-    const auto base = static_cast<uint32_t>(batch.positions.size());
-    corner(outerMin);
-    corner({outerMax.x, outerMin.y});
-    corner(outerMax);
-    corner({outerMin.x, outerMax.y});
-    const glm::vec2 innerMin(inset), innerMax = size - glm::vec2(inset);
-    corner(innerMin);
-    corner({innerMax.x, innerMin.y});
-    corner(innerMax);
-    corner({innerMin.x, innerMax.y});
-    AddFrame(base, batch.indices);
-}
-
-void UIRenderer::FlushPlainImages()
-{
-    PlainImageBatch& batch = m_PlainImages;
-    if (batch.indices.empty())
-        return;
-    m_PlainImagesMesh->SetVertices(std::move(batch.positions));
-    m_PlainImagesMesh->SetNormals(std::move(batch.shapes));
-    m_PlainImagesMesh->SetUV(std::move(batch.local));
-    m_PlainImagesMesh->SetUV2(std::move(batch.edges));
-    m_PlainImagesMesh->SetColors(std::move(batch.colors));
-    m_PlainImagesMesh->SetTriangles(std::move(batch.indices));
-    batch = PlainImageBatch{};
-    Graphics::DrawMesh(*m_PlainImagesMesh, glm::mat4(1.0f), *m_Material, 0, c_PlainImagesPass, glm::mat4(1.0f),
-                       m_Projection);
+    glm::vec2 screen[4];
+    const glm::vec2 unit[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int i = 0; i < 4; ++i)
+        screen[i] = glm::vec2(quadToScreen * glm::vec3(unit[i], 1.0f));
+    m_Stats.pixels += std::abs(glm::determinant(glm::mat2(quadToScreen)));
+    m_Batcher.Add(SpriteKey(m_Sprites.size()), BoxOf(screen, 4));
+    m_Items.push_back({0, 0, m_Sprites.size()});
+    m_Sprites.push_back(std::move(sprite));
 }
 
 void UIRenderer::BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache)
@@ -373,55 +407,52 @@ void UIRenderer::BuildTextMesh(const TextDraw& _Draw, TextMeshCache& _Cache)
         << _Draw.shadowColor.g << ',' << _Draw.shadowColor.b << ',' << _Draw.shadowColor.a << '|' << _Draw.text;
     if (key.str() == _Cache.key)
         return;
+    _Cache = TextMeshCache{};
     _Cache.key = key.str();
-
-    QuadBatches batches;
     if (std::shared_ptr<Font> font = Font::Get(_Draw.font, _Draw.bold))
     {
         const TextLayoutResult layout = LayoutText(*font, _Draw.text, _Draw.layout);
         const int size = _Draw.layout.pixelSize;
         if (_Draw.shadowColor.a > 0.0f && (_Draw.shadowOffset.x != 0.0f || _Draw.shadowOffset.y != 0.0f))
-            AddQuads(layout, *font, size, _Draw.outline, glm::round(_Draw.shadowOffset), _Draw.shadowColor, batches);
+            AddQuads(layout, *font, size, _Draw.outline, glm::round(_Draw.shadowOffset), _Draw.shadowColor, _Cache);
         if (_Draw.outline > 0 && _Draw.outlineColor.a > 0.0f)
-            AddQuads(layout, *font, size, _Draw.outline, glm::vec2(0.0f), _Draw.outlineColor, batches);
-        AddQuads(layout, *font, size, 0, glm::vec2(0.0f), _Draw.color, batches);
+            AddQuads(layout, *font, size, _Draw.outline, glm::vec2(0.0f), _Draw.outlineColor, _Cache);
+        AddQuads(layout, *font, size, 0, glm::vec2(0.0f), _Draw.color, _Cache);
     }
-    Mesh& mesh = _Cache.mesh;
-    mesh.SetSubMeshCount(std::max<int>(1, static_cast<int>(batches.indices.size())));
-    mesh.SetVertices(std::move(batches.positions));
-    mesh.SetUV(std::move(batches.uv));
-    mesh.SetColors(std::move(batches.colors));
-    for (size_t batch = 0; batch < batches.indices.size(); ++batch)
-        mesh.SetTriangles(std::move(batches.indices[batch]), static_cast<int>(batch));
-    if (batches.indices.empty())
-        mesh.SetTriangles({}, 0);
-    _Cache.pages = std::move(batches.pages);
 }
 
-void UIRenderer::DrawTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect,
-                              float _Scale, const glm::vec4& _Tint, float _Alpha)
+void UIRenderer::AddTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToScreen, const UIRect& _Rect, float _Scale,
+                             const glm::vec4& _Tint, float _Alpha)
 {
-    FlushPlainImages();
     // Pixel units from the box's corner; the corner is snapped to a whole screen pixel so glyphs
     // rasterised at the exact size land texel on pixel.
     glm::mat3 toScreen = _ToScreen * Translate(_Rect.min) * Scale(glm::vec2(1.0f / _Scale));
     const glm::vec2 origin(toScreen[2]);
     toScreen = Translate(glm::round(origin) - origin) * toScreen;
-    const glm::mat4 objectToWorld = ToMat4(toScreen);
-    for (size_t batch = 0; batch < _Cache.pages.size(); ++batch)
+    const glm::vec4 fade = _Tint * glm::vec4(1.0f, 1.0f, 1.0f, _Alpha);
+    TextVertices& out = m_Texts;
+    for (const TextMeshCache::Run& run : _Cache.runs)
     {
-        const Texture2D* texture = GlyphAtlas::GetTexture(_Cache.pages[batch]);
-        if (!texture)
+        if (run.count == 0)
             continue;
-        MaterialPropertyBlock properties;
-        properties.SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), texture));
-        properties.SetColor("_Tint", _Tint);
-        properties.SetFloat("_Alpha", _Alpha);
-        Graphics::DrawMesh(_Cache.mesh, objectToWorld, *m_Material, static_cast<int>(batch), c_TextPass,
-                           glm::mat4(1.0f), m_Projection, &properties);
+        const auto base = static_cast<uint32_t>(out.positions.size());
+        const auto first = static_cast<uint32_t>(out.indices.size());
+        for (size_t v = run.first; v < run.first + run.count; ++v)
+        {
+            const glm::vec3 screen = toScreen * glm::vec3(_Cache.positions[v], 1.0f);
+            out.positions.emplace_back(screen.x, screen.y, 0.0f);
+            out.uv.push_back(_Cache.uv[v]);
+            out.colors.push_back(_Cache.colors[v] * fade);
+        }
+        for (uint32_t quad = 0; quad < run.count / 4; ++quad)
+        {
+            const uint32_t at = base + quad * 4;
+            out.indices.insert(out.indices.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+        }
+        m_Batcher.Add(TextKey(run.page), BoxOf(out.positions.data() + base, run.count));
+        m_Items.push_back({first, static_cast<uint32_t>(out.indices.size()) - first, 0});
     }
 }
-
 void UIRenderer::DrawText(Text& _Text, const UINode& _Node)
 {
     if (_Text.m_Text.empty() || _Node.canvasScale <= 0.0f)
@@ -445,7 +476,7 @@ void UIRenderer::DrawText(Text& _Text, const UINode& _Node)
     if (!_Text.m_MeshCache)
         _Text.m_MeshCache = std::make_unique<TextMeshCache>();
     BuildTextMesh(draw, *_Text.m_MeshCache);
-    DrawTextMesh(*_Text.m_MeshCache, _Node.toScreen, _Node.rect, scale, _Text.GetTint(), _Node.alpha);
+    AddTextMesh(*_Text.m_MeshCache, _Node.toScreen, _Node.rect, scale, _Text.GetTint(), _Node.alpha);
 }
 
 void UIRenderer::DrawOverlayLabel(const Overlay::Label& _Label)
@@ -471,6 +502,6 @@ void UIRenderer::DrawOverlayLabel(const Overlay::Label& _Label)
     UIRect rect;
     rect.min = glm::vec2(_Label.rect.x, screenHeight - _Label.rect.y - _Label.rect.w);
     rect.size = glm::vec2(_Label.rect.z, _Label.rect.w);
-    DrawTextMesh(cache, glm::mat3(1.0f), rect, 1.0f, glm::vec4(1.0f), 1.0f);
+    AddTextMesh(cache, glm::mat3(1.0f), rect, 1.0f, glm::vec4(1.0f), 1.0f);
 }
 } // namespace engine

@@ -305,3 +305,141 @@ TEST_F(UIRenderTest, AFillEndsInASoftEdgeOnePixelWide)
         EXPECT_EQ(At(c.bare.x, c.bare.y).r, 0) << c.what;
     }
 }
+
+// Images without a sprite are cut to the triangles that can show something; with the built-in
+// white sprite the same image is one quad shaded per pixel. Both must show the same, also in
+// translucent colours, where a pixel drawn twice along a seam of the cut or one left out would show.
+TEST_F(UIRenderTest, ImagesCutToWhatShowsLookAsTheirWholeQuads)
+{
+    struct Case
+    {
+        const char* what;
+        json look;
+        float rotation = 0.0f;
+        // Channel steps of 255 a pixel may differ by.
+        int tolerance = 2;
+    };
+    const Case cases[] = {
+        {"a soft circle (a button's shadow)", {{"m_CornerRadius", 200}, {"m_Softness", 60}}},
+        {"a soft square", {{"m_Softness", 30}}},
+        {"a turned pill", {{"m_CornerRadius", 60}}, 30.0f},
+        {"a round ring", {{"m_CornerRadius", 200}, {"m_OutlineWidth", 40}}},
+        {"a square ring", {{"m_OutlineWidth", 40}}},
+        {"a soft rounded ring", {{"m_CornerRadius", 80}, {"m_OutlineWidth", 30}, {"m_Softness", 20}}},
+        {"a gauge a third round clockwise from the top",
+         {{"m_CornerRadius", 200},
+          {"m_OutlineWidth", 50},
+          {"m_FillMethod", "RADIAL"},
+          {"m_FillOrigin", 2},
+          {"m_FillAmount", 0.33}}},
+        {"a gauge nearly round counter-clockwise from the left",
+         {{"m_CornerRadius", 200},
+          {"m_OutlineWidth", 50},
+          {"m_FillMethod", "RADIAL"},
+          {"m_FillOrigin", 3},
+          {"m_FillClockwise", false},
+          {"m_FillAmount", 0.97}}},
+        {"a square pie from the right", {{"m_FillMethod", "RADIAL"}, {"m_FillOrigin", 1}, {"m_FillAmount", 0.6}}},
+        // Near its tip the fill mask measures the distance to the fill's edge along the arc, the
+        // geometry straight across.
+        {"a sliver of a pie", {{"m_CornerRadius", 100}, {"m_FillMethod", "RADIAL"}, {"m_FillAmount", 0.01}}, 0.0f, 6},
+        {"a ring filled from the right",
+         {{"m_CornerRadius", 120},
+          {"m_OutlineWidth", 30},
+          {"m_FillMethod", "HORIZONTAL"},
+          {"m_FillOrigin", 1},
+          {"m_FillAmount", 0.4}}},
+        {"a soft bar filled from the bottom",
+         {{"m_CornerRadius", 50},
+          {"m_Softness", 16},
+          {"m_Gradient", 0.3},
+          {"m_FillMethod", "VERTICAL"},
+          {"m_FillAmount", 0.55}}},
+    };
+    auto render = [&](const Case& _Case, bool _Sprite)
+    {
+        json image = _Case.look;
+        image["type"] = "Image";
+        image["m_Color"] = "#FF804080";
+        if (_Sprite)
+            image["m_Sprite"] = "white";
+        json element = Element("Image", image);
+        element["transform"] = {{"rotation", {0, 0, _Case.rotation}}};
+        engine_test::TestScene scene(CanvasWith(element));
+        EXPECT_TRUE(scene.Loaded()) << scene.Error();
+        Render(scene);
+        return m_Pixels;
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<glm::u8vec4> whole = render(c, true);
+        const std::vector<glm::u8vec4> cut = render(c, false);
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+        {
+            for (int channel = 0; channel < 4; ++channel)
+                worst = std::max(worst, std::abs(int(whole[i][channel]) - int(cut[i][channel])));
+            lit += whole[i].r > 0 ? 1 : 0;
+        }
+        EXPECT_GT(lit, 100) << c.what;
+        EXPECT_LE(worst, c.tolerance) << c.what;
+    }
+}
+
+// Draws of images and texts are merged where nothing drawn between them overlaps them, and what
+// shows is what drawing them one by one would show.
+TEST_F(UIRenderTest, ImagesAndTextsShareDrawsWhereTheirOrderAllows)
+{
+    auto at = [](const std::string& _Name, json _Graphic, glm::vec2 _Position, glm::vec2 _Size)
+    {
+        return json{{"name", _Name},
+                    {"components",
+                     {{{"type", "RectTransform"},
+                       {"m_AnchoredPosition", {_Position.x, _Position.y}},
+                       {"m_SizeDelta", {_Size.x, _Size.y}}},
+                      std::move(_Graphic)}}};
+    };
+    auto canvas = [&](bool _Cover)
+    {
+        json children = {
+            at("Back", {{"type", "Image"}, {"m_Color", "#FF0000"}}, {0, 0}, {400, 400}),
+            at("Label",
+               {{"type", "Text"}, {"m_Text", "E"}, {"m_Bold", true}, {"m_FontSize", 240}, {"m_Color", "#00FF00"}},
+               {0, 0}, {400, 400}),
+            at("Corner", {{"type", "Image"}, {"m_Color", "#FFFF00"}}, {-400, 700}, {100, 100}),
+        };
+        // Over the right half of the letter, from 5 pixels right of the centre.
+        if (_Cover)
+            children.push_back(at("Cover", {{"type", "Image"}, {"m_Color", "#0000FF"}}, {120, 0}, {200, 400}));
+        return json{
+            {"objects", {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}}}}};
+    };
+    auto greenRight = [&]
+    {
+        int green = 0;
+        for (int dy = -30; dy <= 30; ++dy)
+            for (int dx = 7; dx <= 45; ++dx)
+                green += At(dx, dy).g > 200 && At(dx, dy).r < 60 ? 1 : 0;
+        return green;
+    };
+
+    engine_test::TestScene uncovered(canvas(false));
+    Render(uncovered);
+    // The yellow corner joins the red square's draw; the text is one more.
+    EXPECT_EQ(engine::UIRenderer::GetLastStats().draws, 2);
+    EXPECT_GT(greenRight(), 20) << "the letter reaches under where the cover goes";
+    EXPECT_EQ(AtPixel(c_Width / 2 - 100, c_Height / 2 + 175), glm::u8vec4(255, 255, 0, 255));
+
+    engine_test::TestScene covered(canvas(true));
+    Render(covered);
+    EXPECT_EQ(engine::UIRenderer::GetLastStats().draws, 3);
+    EXPECT_EQ(greenRight(), 0) << "the cover is drawn over the letter";
+    EXPECT_EQ(At(20, 40), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(At(-40, 40), glm::u8vec4(255, 0, 0, 255));
+    int green = 0;
+    for (int dx = -30; dx < 5; ++dx)
+        for (int dy = -30; dy <= 30; ++dy)
+            green += At(dx, dy).g > 200 && At(dx, dy).r < 60 ? 1 : 0;
+    EXPECT_GT(green, 20) << "the letter shows over the red square left of the cover";
+    EXPECT_EQ(AtPixel(c_Width / 2 - 100, c_Height / 2 + 175), glm::u8vec4(255, 255, 0, 255));
+}
