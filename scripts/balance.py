@@ -12,11 +12,14 @@ import argparse
 import concurrent.futures
 import json
 import os
+import shlex
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -54,6 +57,50 @@ def gun_only_assets(folder):
     return assets
 
 
+# Failures of runs that were played again; what failed runs used, kept past the work folder.
+REPLAYED = []
+KEPT = {}
+KEPT_LOCK = threading.Lock()
+
+
+def keep_failed(game, level, skill, seed, size, data, assets):
+    """Copies what a failed run used out of the work folder, which goes at the end: the game and
+    the assets once (they are shared), its data folder each time. Returns the command line that
+    plays the run again from there."""
+    with KEPT_LOCK:
+        if "folder" not in KEPT:
+            KEPT["folder"] = Path(tempfile.mkdtemp(prefix="pa-balance-failed-"))
+            shutil.copy2(game, KEPT["folder"] / game.name)
+        kept = KEPT["folder"]
+        if not (kept / assets.name).exists():
+            shutil.copytree(assets, kept / assets.name)
+    run = Path(tempfile.mkdtemp(prefix=f"l{level}-s{skill}-{seed}-", dir=kept))
+    shutil.copytree(data, run / "data")
+    return run_args(kept / game.name, level, skill, seed, size, kept / assets.name, run / "data", run / "report.json")
+
+
+def run_args(game, level, skill, seed, size, assets, data, report):
+    return [str(game), "--headless", "--autoplay", "--fixed-dt", "--seed", str(seed), "--bot-skill", str(skill),
+            "--levels", "1", "--frames", str(FRAME_CAP), "--size", size, "--data-dir", str(data),
+            "--report", str(report), "--assets", str(assets)]
+
+
+def describe_failure(level, skill, seed, result, args, env):
+    """One failed run: its status (the signal for a crash), the command that plays it again and the
+    end of its stderr."""
+    status = f"exit {result.returncode}"
+    if result.returncode < 0:
+        try:
+            status = f"killed by {signal.Signals(-result.returncode).name}"
+        except ValueError:
+            status = f"killed by signal {-result.returncode}"
+    names = ("SDL_VIDEODRIVER", "LP_NUM_THREADS", "SDL_AUDIODRIVER", "MESA_SHADER_CACHE_DIR")
+    command = " ".join([f"{name}={shlex.quote(env[name])}" for name in names if name in env] +
+                       [shlex.quote(arg) for arg in args])
+    return (f"level {level} skill {skill} seed {seed}: {status}\n  command: {command}\n  stderr: "
+            f"{result.stderr[-400:].strip()}")
+
+
 def play(game, level, skill, seed, size, assets, work):
     """One level; returns its report entry, or a stall record when it had no outcome."""
     folder = Path(tempfile.mkdtemp(prefix=f"l{level}-s{skill}-{seed}-", dir=work))
@@ -61,20 +108,20 @@ def play(game, level, skill, seed, size, assets, work):
     data.mkdir()
     (data / "prefs.json").write_text(json.dumps({"Level": level}))
     report = folder / "report.json"
-    args = [str(game), "--headless", "--autoplay", "--fixed-dt", "--seed", str(seed), "--bot-skill", str(skill),
-            "--levels", "1", "--frames", str(FRAME_CAP), "--size", size, "--data-dir", str(data),
-            "--report", str(report)]
-    args += ["--assets", str(assets)]
+    args = run_args(game, level, skill, seed, size, assets, data, report)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "1"))
     env.setdefault("MESA_SHADER_CACHE_DIR", str(ROOT / "build" / ".mesa-cache"))
     env.setdefault("SDL_AUDIODRIVER", "dummy")
-    # A run that fails is played once more before it counts as failed.
-    for _ in range(2):
+    # A run that fails is played once more before it counts as failed; every failure is told with
+    # the command that plays it again, so a crash that the second try hides is still seen.
+    for attempt in range(2):
         result = subprocess.run(args, env=env, capture_output=True, text=True)
         if result.returncode == 0 and report.exists():
             break
-        print(f"\nlevel {level} skill {skill} seed {seed}: exit {result.returncode}: {result.stderr[-400:]}",
-              file=sys.stderr, flush=True)
+        failure = describe_failure(level, skill, seed, result, keep_failed(game, level, skill, seed, size, data, assets), env)
+        print(f"\n{failure}", file=sys.stderr, flush=True)
+        if attempt == 0:
+            REPLAYED.append(failure)
     else:
         raise RuntimeError(f"level {level} skill {skill} seed {seed} failed twice")
     run = json.loads(report.read_text())
@@ -200,6 +247,11 @@ def main():
                 done += 1
                 print(f"\r{done}/{len(jobs)} runs", end="", file=sys.stderr, flush=True)
         print(f" ({failed} failed)" if failed else "", file=sys.stderr)
+        if REPLAYED:
+            print(f"{len(REPLAYED)} run(s) failed and were played again (their tables hold the second try):",
+                  file=sys.stderr)
+            for failure in REPLAYED:
+                print(failure, file=sys.stderr)
         for level in levels:
             print_table(level, [(name, summarise(results[(level, name)])) for name, _, _ in variants
                                 if (level, name) in results])
