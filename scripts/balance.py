@@ -63,9 +63,15 @@ KEPT = {}
 KEPT_LOCK = threading.Lock()
 
 
-def keep_failed(game, level, skill, seed, size, data, assets):
+def write_data(data, level):
+    """The data folder a run starts from: only the stored level."""
+    data.mkdir(exist_ok=True)
+    (data / "prefs.json").write_text(json.dumps({"Level": level}))
+
+
+def keep_failed(game, level, skill, seed, size, assets):
     """Copies what a failed run used out of the work folder, which goes at the end: the game and
-    the assets once (they are shared), its data folder each time. Returns the command line that
+    the assets once (they are shared), a data folder as it started each time. Returns the command line that
     plays the run again from there."""
     with KEPT_LOCK:
         if "folder" not in KEPT:
@@ -75,7 +81,7 @@ def keep_failed(game, level, skill, seed, size, data, assets):
         if not (kept / assets.name).exists():
             shutil.copytree(assets, kept / assets.name)
     run = Path(tempfile.mkdtemp(prefix=f"l{level}-s{skill}-{seed}-", dir=kept))
-    shutil.copytree(data, run / "data")
+    write_data(run / "data", level)
     return run_args(kept / game.name, level, skill, seed, size, kept / assets.name, run / "data", run / "report.json")
 
 
@@ -105,8 +111,6 @@ def play(game, level, skill, seed, size, assets, work):
     """One level; returns its report entry, or a stall record when it had no outcome."""
     folder = Path(tempfile.mkdtemp(prefix=f"l{level}-s{skill}-{seed}-", dir=work))
     data = folder / "data"
-    data.mkdir()
-    (data / "prefs.json").write_text(json.dumps({"Level": level}))
     report = folder / "report.json"
     args = run_args(game, level, skill, seed, size, assets, data, report)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "1"))
@@ -115,10 +119,12 @@ def play(game, level, skill, seed, size, assets, work):
     # A run that fails is played once more before it counts as failed; every failure is told with
     # the command that plays it again, so a crash that the second try hides is still seen.
     for attempt in range(2):
+        # Afresh each time: a run that won stored the next level before it failed.
+        write_data(data, level)
         result = subprocess.run(args, env=env, capture_output=True, text=True)
         if result.returncode == 0 and report.exists():
             break
-        failure = describe_failure(level, skill, seed, result, keep_failed(game, level, skill, seed, size, data, assets), env)
+        failure = describe_failure(level, skill, seed, result, keep_failed(game, level, skill, seed, size, assets), env)
         print(f"\n{failure}", file=sys.stderr, flush=True)
         if attempt == 0:
             REPLAYED.append(failure)
