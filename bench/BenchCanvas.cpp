@@ -1,6 +1,6 @@
 // What the user interface of each screen costs to draw at a phone's 1080 x 1920: the game's own
 // scenes, played to a fixed point (the main menu, the tutorial's first hint over the HUD, the HUD
-// in the autoplay bot's play, the success and failure screens), then their canvases drawn over
+// in the autoplay bot's play, the failure and success screens), then their canvases drawn over
 // and over into a target of the screen's size, each draw finished.
 //
 // Reported per screen: ms (wall time of one canvas), cpu_ms (the process, llvmpipe's threads
@@ -122,8 +122,8 @@ Game& TheGame()
     return *TheGamePointer();
 }
 
-// Plays on to the screen _Stage (0 the menu ... 4 failure) unless it is there already; the
-// benchmark library calls each benchmark more than once.
+// Plays on to the screen _Stage (0 the menu, 1 the tutorial, 2 the HUD, 3 failure, 4 success) unless it is there
+// already; the benchmark library calls each benchmark more than once.
 void Reach(int _Stage)
 {
     static int s_Reached = -1;
@@ -144,14 +144,16 @@ void Reach(int _Stage)
             break;
         case 3:
             game.bot.reset();
-            Game::Announce(game::GamePhase::SUCCESS);
+            Game::Announce(game::GamePhase::FAILURE);
             game.RunFrames(120);
             break;
         default:
-            // Through play, which hides the success screen.
+            // The scene again, as the continue button loads it: an end screen stays up until then.
+            engine::SceneManager::LoadSceneNow("Game");
+            game.RunFrames(40);
             Game::Announce(game::GamePhase::GAME);
             game.RunFrames(60);
-            Game::Announce(game::GamePhase::FAILURE);
+            Game::Announce(game::GamePhase::SUCCESS);
             game.RunFrames(120);
             break;
         }
@@ -217,23 +219,23 @@ void BM_Hud(benchmark::State& _State)
     DrawCanvas(_State, "hud");
 }
 
-void BM_Success(benchmark::State& _State)
-{
-    Reach(3);
-    DrawCanvas(_State, "success");
-}
-
 void BM_Failure(benchmark::State& _State)
 {
-    Reach(4);
+    Reach(3);
     DrawCanvas(_State, "failure");
+}
+
+void BM_Success(benchmark::State& _State)
+{
+    Reach(4);
+    DrawCanvas(_State, "success");
 }
 
 BENCHMARK(BM_Menu)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Tutorial)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Hud)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Success)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Failure)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Success)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int _Argc, char** _Argv)

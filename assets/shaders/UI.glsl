@@ -151,26 +151,26 @@ void main()
 
 #pass 2
 #vertex
-// xy: screen pixels; z: the image's gradient.
 layout(location = 0) in vec3 a_Position;
-// The image's size in its own units and its corner radius.
+// The image's size in its own units and its corner radius, no more than half the shorter side.
 layout(location = 1) in vec3 a_Normal;
 // This corner in the image's own units, from the rectangle's corner.
 layout(location = 2) in vec2 a_UV;
 // The image's outline width and softness.
 layout(location = 3) in vec2 a_UV2;
-// Colour, its alpha times the node's and, across a fill's edge, the share of it shown.
+// Colour, its gradient worked out at the vertex; its alpha times the node's and, across a
+// fill's edge, the share of it shown.
 layout(location = 4) in vec4 a_Color;
 uniform mat4 _MatrixMVP;
 out vec2 v_Local;
 flat out vec3 v_Shape;
-flat out vec3 v_Edge;
+flat out vec2 v_Edge;
 out vec4 v_Color;
 void main()
 {
     v_Local = a_UV;
     v_Shape = a_Normal;
-    v_Edge = vec3(a_UV2, a_Position.z);
+    v_Edge = a_UV2;
     v_Color = a_Color;
     gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
 }
@@ -178,20 +178,16 @@ void main()
 #fragment
 in vec2 v_Local;
 flat in vec3 v_Shape;
-flat in vec3 v_Edge;
+flat in vec2 v_Edge;
 in vec4 v_Color;
 out vec4 o_Color;
 void main()
 {
-    vec2 size = v_Shape.xy;
-    vec2 halfSize = size * 0.5;
-    float radius = clamp(v_Shape.z, 0.0, min(halfSize.x, halfSize.y));
-    float d = RoundedBox(v_Local - halfSize, halfSize, radius);
-    float width = max(fwidth(d), 1e-4) + v_Edge.y;
-    float coverage = clamp(0.5 - d / width, 0.0, 1.0);
-    coverage *= v_Edge.x > 0.0 ? clamp(0.5 + (d + v_Edge.x) / width, 0.0, 1.0) : 1.0;
-    float gradient = v_Edge.z;
-    vec3 rgb = v_Color.rgb * mix(1.0 - gradient, 1.0 + gradient, clamp(v_Local.y / size.y, 0.0, 1.0));
+    vec2 halfSize = v_Shape.xy * 0.5;
+    float d = RoundedBox(v_Local - halfSize, halfSize, v_Shape.z);
+    float inverseWidth = 1.0 / (max(fwidth(d), 1e-4) + v_Edge.y);
+    float coverage = clamp(0.5 - d * inverseWidth, 0.0, 1.0);
+    coverage *= v_Edge.x > 0.0 ? clamp(0.5 + (d + v_Edge.x) * inverseWidth, 0.0, 1.0) : 1.0;
     float a = v_Color.a * coverage;
-    o_Color = vec4(rgb * a, a);
+    o_Color = vec4(v_Color.rgb * a, a);
 }

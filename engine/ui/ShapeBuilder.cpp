@@ -95,8 +95,9 @@ struct FillEdge
 class Writer
 {
 public:
-    Writer(const Image& _Image, const UINode& _Node, const glm::vec4& _Color, ShapeVertices& _Out)
-        : m_Image(_Image), m_Node(_Node), m_Color(_Color), m_Out(_Out), m_Half(_Node.rect.size * 0.5f)
+    Writer(const Image& _Image, const UINode& _Node, const glm::vec4& _Color, float _Radius, ShapeVertices& _Out)
+        : m_Image(_Image), m_Node(_Node), m_Color(_Color), m_Radius(_Radius), m_Out(_Out),
+          m_Half(_Node.rect.size * 0.5f)
     {
     }
 
@@ -126,12 +127,16 @@ private:
         {
             const glm::vec2 local = point + m_Half;
             const glm::vec3 screen = m_Node.toScreen * glm::vec3(m_Node.rect.min + local, 1.0f);
-            m_Out.positions.emplace_back(screen.x, screen.y, m_Image.m_Gradient);
-            m_Out.shapes.emplace_back(size, m_Image.m_CornerRadius);
+            m_Out.positions.emplace_back(screen.x, screen.y, 0.0f);
+            m_Out.shapes.emplace_back(size, m_Radius);
             m_Out.local.push_back(local);
             m_Out.edges.emplace_back(m_Image.m_OutlineWidth, m_Image.m_Softness);
             const float shown = _Edge ? _Edge->Shown(point) : 1.0f;
-            m_Out.colors.emplace_back(glm::vec3(m_Color), m_Color.a * m_Node.alpha * shown);
+            // Lighter to the top, darker to the bottom, changing linearly within the rectangle
+            // (pieces do not reach across its top or bottom side).
+            const float gradient = m_Image.m_Gradient;
+            const float shade = glm::mix(1.0f - gradient, 1.0f + gradient, std::clamp(local.y / size.y, 0.0f, 1.0f));
+            m_Out.colors.emplace_back(glm::vec3(m_Color) * shade, m_Color.a * m_Node.alpha * shown);
         }
         for (uint32_t i = 1; i + 1 < _Piece.size(); ++i)
             m_Out.indices.insert(m_Out.indices.end(), {base, base + i, base + i + 1});
@@ -140,6 +145,7 @@ private:
     const Image& m_Image;
     const UINode& m_Node;
     glm::vec4 m_Color;
+    float m_Radius;
     ShapeVertices& m_Out;
     glm::vec2 m_Half;
 };
@@ -212,7 +218,14 @@ void ShapeBuilder::AddImage(const Image& _Image, const UINode& _Node, const glm:
     else
         pieces.push_back(outer);
 
-    Writer writer(_Image, _Node, _Color, _Out);
+    // Where a soft edge reaches past the top and bottom the gradient stops changing.
+    if (pad > 0.0f && _Image.m_Gradient != 0.0f)
+    {
+        Split(pieces, {0.0f, 1.0f}, half.y);
+        Split(pieces, {0.0f, 1.0f}, -half.y);
+    }
+
+    Writer writer(_Image, _Node, _Color, radius, _Out);
     if (method == FillMethod::NONE || amount >= 1.0f)
     {
         for (const Polygon& piece : pieces)

@@ -15,15 +15,16 @@ struct UINode;
 // Vertices of plain images drawn together (see UI.glsl pass 2 for what each holds).
 struct ShapeVertices
 {
-    // xy: screen pixels; z: the image's gradient.
+    // xy: screen pixels.
     std::vector<glm::vec3> positions;
-    // The image's size in its own units and its corner radius.
+    // The image's size in its own units and its corner radius, at most half the shorter side.
     std::vector<glm::vec3> shapes;
     // The vertex in the image's own units, from the rectangle's corner.
     std::vector<glm::vec2> local;
     // Outline width and softness.
     std::vector<glm::vec2> edges;
-    // Colour, its alpha times the node's and, across a fill's edge, the share shown.
+    // Colour, its gradient worked out at the vertex; its alpha times the node's and, across a
+    // fill's edge, the share shown.
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
 
