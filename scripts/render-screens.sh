@@ -88,9 +88,9 @@ wait
 SEED=7 shot paint-after-level2 1 --autoplay --frames 1800
 SEED=7 shot paint-after-level4 3 --autoplay --frames 1800
 wait
-one=$(win_seed 3 1 1)
+one=$(win_seed 3 4 1)
 three=$(win_seed 2 2 3)
-[ -n "$one" ] && SEED=$one shot success-one-star 1 --autoplay --bot-skill 3
+[ -n "$one" ] && SEED=$one shot success-one-star 4 --autoplay --bot-skill 3
 [ -n "$three" ] && SEED=$three shot success-three-stars 2 --autoplay --bot-skill 2
 wait
 
