@@ -79,7 +79,7 @@ SEED=2 shot bonus-parachute 3 --autoplay --bot-skill 0 --frames 1330
 SEED=1 shot bonus-fire-rate 3 --autoplay --bot-skill 0 --frames 1330
 shot air-strike 1 --autoplay --frames 1470
 SEED=1 shot hud-rapid-fire 1 --autoplay --frames 1400
-SEED=1 shot hud-overtime-2400 2 --autoplay --bot-skill 1 --frames 3450 --size 1080x2400
+SEED=10 shot hud-overtime-2400 2 --autoplay --bot-skill 1 --frames 3900 --size 1080x2400
 shot hud-percentages 1 --autoplay --frames 1500
 wait
 
