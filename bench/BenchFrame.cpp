@@ -3,19 +3,20 @@
 // frame is forced to finish (glFinish after the present): llvmpipe defers drawing until
 // something waits on it, so an unfinished frame would hand its cost to a later one.
 //
-// Reported per run: the median and p99 of the wall time of a frame, and the CPU time of the
-// process per frame (llvmpipe's rasteriser threads included). The thread count is llvmpipe's,
-// read from LP_NUM_THREADS when the context is made: scripts/bench-frame.sh runs this at the
-// default and at four threads.
+// Reported per run: the median and p99 of the wall time of a frame, the CPU time of the
+// process per frame (llvmpipe's rasteriser threads included), and main_cpu_ms, that of the main
+// thread alone: the game, and llvmpipe's vertex work and binning of every draw it submits, which
+// the rasteriser waits for. The thread count is llvmpipe's, read from LP_NUM_THREADS when the
+// context is made: scripts/bench-frame.sh runs this at the default and at four threads.
 //
 // PA_FRAME_SKIP_SKY, PA_FRAME_SKIP_MESHES, PA_FRAME_SKIP_SHADOWS, PA_FRAME_SKIP_CANVAS (any
-// value) leave that part of
-// every frame out, to see what it costs. PA_FRAME_SKY_PER_PIXEL has the sky worked out per pixel
-// everywhere, behind the geometry (its form where the sun is in view), to compare with the
-// gradient from the grid's points. PA_FRAME_PROFILE (any value) reports the median time
-// per frame of each part of the render step, each finished on its own (see FrameProfiler): the
-// waits slow the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads
-// the assets from another folder (a copy of an older tree, to compare side by side).
+// value) leave that part of every frame out, to see what it costs. PA_FRAME_SKY_PER_PIXEL has
+// the sky worked out per pixel everywhere, behind the geometry (its form where the sun is in
+// view), to compare with the gradient from the grid's points. PA_FRAME_PROFILE (any value)
+// reports the median time per frame of each part of the render step, each finished on its own
+// (see FrameProfiler), and as <part>_main_ms the main thread's CPU time in it: the waits slow
+// the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads the assets
+// from another folder (a copy of an older tree, to compare side by side).
 #include "app/AutoplayBot.h"
 #include "app/SceneList.h"
 #include "app/Window.h"
@@ -121,16 +122,19 @@ void BM_PlayFrame(benchmark::State& _State)
     LeaveOutParts();
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> mainCpu;
     std::map<std::string, std::vector<double>> parts;
     for (auto _ : _State)
     {
         app::AutoplayBot bot(1, c_Seed);
         wall.clear();
         cpu.clear();
+        mainCpu.clear();
         for (int frame = 0; frame < c_WarmUpFrames + c_MeasuredFrames && !bot.IsDone(); ++frame)
         {
             const Clock::time_point start = Clock::now();
             const double cpuStart = CpuSeconds();
+            const double mainCpuStart = engine::FrameProfiler::ThreadCpuMilliseconds();
             engine::FrameProfiler::Reset();
             window.BeginFrame();
             engine::MainLoop::RunFrame(0.0f);
@@ -140,8 +144,11 @@ void BM_PlayFrame(benchmark::State& _State)
             {
                 for (const auto& [name, milliseconds] : engine::FrameProfiler::GetTotals())
                     parts[name].push_back(milliseconds);
+                for (const auto& [name, milliseconds] : engine::FrameProfiler::GetMainThreadTotals())
+                    parts[name + "_main"].push_back(milliseconds);
                 wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 cpu.push_back((CpuSeconds() - cpuStart) * 1000.0);
+                mainCpu.push_back(engine::FrameProfiler::ThreadCpuMilliseconds() - mainCpuStart);
             }
             // Outside the frame, as in the game.
             bot.AfterFrame();
@@ -152,12 +159,17 @@ void BM_PlayFrame(benchmark::State& _State)
         _State.SkipWithError("the run ended before the measured frames");
         return;
     }
-    double cpuTotal = 0.0;
-    for (double c : cpu)
-        cpuTotal += c;
+    auto mean = [](const std::vector<double>& _Values)
+    {
+        double total = 0.0;
+        for (double v : _Values)
+            total += v;
+        return total / static_cast<double>(_Values.size());
+    };
     _State.counters["median_ms"] = Percentile(wall, 0.5);
     _State.counters["p99_ms"] = Percentile(wall, 0.99);
-    _State.counters["cpu_ms"] = cpuTotal / static_cast<double>(cpu.size());
+    _State.counters["cpu_ms"] = mean(cpu);
+    _State.counters["main_cpu_ms"] = mean(mainCpu);
     _State.counters["frames"] = static_cast<double>(wall.size());
     for (auto& [name, milliseconds] : parts)
     {

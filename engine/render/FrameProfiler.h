@@ -17,7 +17,16 @@ public:
 
     // Milliseconds per part, summed since the last Reset.
     static const std::map<std::string, double>& GetTotals() { return s_Totals; }
-    static void Reset() { s_Totals.clear(); }
+    // Milliseconds of the main thread's own CPU time per part: what submitting the part's work
+    // costs the thread that also runs the game (llvmpipe's vertex work and binning happen there).
+    static const std::map<std::string, double>& GetMainThreadTotals() { return s_MainThreadTotals; }
+    static void Reset()
+    {
+        s_Totals.clear();
+        s_MainThreadTotals.clear();
+    }
+    // CPU time of the calling thread, in milliseconds.
+    static double ThreadCpuMilliseconds();
 
     // Times the enclosing block as the part _Name.
     class Scope
@@ -31,10 +40,12 @@ public:
     private:
         const char* m_Name;
         double m_Start = 0.0;
+        double m_CpuStart = 0.0;
     };
 
 private:
     static inline bool s_Enabled = false;
     static inline std::map<std::string, double> s_Totals;
+    static inline std::map<std::string, double> s_MainThreadTotals;
 };
 } // namespace engine
