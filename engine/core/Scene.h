@@ -42,22 +42,23 @@ public:
     template <class T>
     std::vector<T*> FindComponents(bool _IncludeInactive = false) const
     {
+        // The type first: it is one look-up, where the activity walks up the object's parents.
         std::vector<T*> result;
         for (Component* component : m_Behaviours)
-            if (component && (_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()))
-                if (T* typed = dynamic_cast<T*>(component))
-                    if (!component->GetGameObject().IsMarkedForDestroy())
-                        result.push_back(typed);
+            if (T* typed = dynamic_cast<T*>(component))
+                if ((_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()) &&
+                    !component->GetGameObject().IsMarkedForDestroy())
+                    result.push_back(typed);
         return result;
     }
     template <class T>
     T* FindComponent(bool _IncludeInactive = false) const
     {
         for (Component* component : m_Behaviours)
-            if (component && (_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()))
-                if (T* typed = dynamic_cast<T*>(component))
-                    if (!component->GetGameObject().IsMarkedForDestroy())
-                        return typed;
+            if (T* typed = dynamic_cast<T*>(component))
+                if ((_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()) &&
+                    !component->GetGameObject().IsMarkedForDestroy())
+                    return typed;
         return nullptr;
     }
 

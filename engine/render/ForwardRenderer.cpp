@@ -112,10 +112,16 @@ std::vector<glm::ivec4> ForwardRenderer::ChangedTexels(const std::vector<Caster>
     for (const auto* from : {&_Before, &_After})
     {
         const auto& other = from == &_Before ? _After : _Before;
-        for (const Caster& caster : *from)
-            if (caster.footprint.z > caster.footprint.x && caster.footprint.w > caster.footprint.y &&
-                std::none_of(other.begin(), other.end(), [&](const Caster& _O) { return same(caster, _O); }))
+        for (size_t i = 0; i < from->size(); ++i)
+        {
+            const Caster& caster = (*from)[i];
+            // The scene's order is kept from frame to frame: a caster is nearly always where it was.
+            const bool kept =
+                (i < other.size() && same(caster, other[i])) ||
+                std::any_of(other.begin(), other.end(), [&](const Caster& _O) { return same(caster, _O); });
+            if (caster.footprint.z > caster.footprint.x && caster.footprint.w > caster.footprint.y && !kept)
                 boxes.push_back(caster.footprint);
+        }
     }
     // Join overlapping boxes until none overlap, so no texel is drawn twice.
     for (bool joined = true; joined;)
@@ -357,11 +363,16 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
     if (sky && skyFirst)
         DrawSky(_Camera, viewProjection, skyPlan);
 
-    // Opaque draws nearest first, so the depth test spares the pixels hidden behind them; blended
-    // ones after the sky, farthest first, so each blends over what lies behind it.
+    // Opaque draws grouped by the program they bind, each group nearest first, so the depth test
+    // spares the pixels hidden behind them: a draw that changes program costs llvmpipe's main
+    // thread a new state to check, where the depth test saves little (the arena's meshes overlap
+    // by a few per cent). Groups go in the order their first draw was found, so the order is the
+    // same from run to run. Blended ones after the sky, farthest first, so each blends over what
+    // lies behind it.
     const glm::vec3 eye = _Camera.GetTransform().GetPosition();
     std::vector<Draw> opaque;
     std::vector<Draw> blended;
+    std::vector<const Shader::Pass*> forms;
     for (MeshRenderer* renderer : scene->FindComponents<MeshRenderer>())
     {
         if (s_SkipMeshes || !renderer->IsEnabled() ||
@@ -385,12 +396,18 @@ void ForwardRenderer::DrawScene(Camera& _Camera)
                 const int passIndex = s_Shadows && shader.HasPass(c_ShadowedPass) ? c_ShadowedPass : 0;
                 const Shader::Pass* pass = shader.GetPass(passIndex);
                 const bool blends = pass && pass->state.blend;
-                (blends ? blended : opaque).push_back({distance, renderer, mesh, material, subMesh, passIndex});
+                const Shader::Pass* form = shader.GetPass(passIndex, material->GetVariants());
+                const auto seen = std::find(forms.begin(), forms.end(), form);
+                const int group = static_cast<int>(seen - forms.begin());
+                if (seen == forms.end())
+                    forms.push_back(form);
+                (blends ? blended : opaque).push_back({distance, renderer, mesh, material, subMesh, passIndex, group});
             }
         ++s_LastDrawn;
     }
     std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const Draw& _A, const Draw& _B) { return _A.distance < _B.distance; });
+                     [](const Draw& _A, const Draw& _B)
+                     { return _A.group != _B.group ? _A.group < _B.group : _A.distance < _B.distance; });
     std::stable_sort(blended.begin(), blended.end(),
                      [](const Draw& _A, const Draw& _B) { return _A.distance > _B.distance; });
     {

@@ -21,9 +21,9 @@ struct Bounds;
 // enabled camera on an active object it sets the lighting globals (see Standard.glsl), then
 // draws every enabled MeshRenderer on an active object whose layer is in the camera's culling
 // mask and whose bounds meet the view: the sky (when the camera clears with SKYBOX; see
-// SkyGoesFirst), the opaque ones nearest first, then the blended ones farthest first, then the
-// particle systems. A disabled camera draws nothing of the scene: rendering it
-// only clears its target and runs its command lists.
+// SkyGoesFirst), the opaque ones grouped by program and nearest first in a group, then the
+// blended ones farthest first, then the particle systems. A disabled camera draws nothing of the
+// scene: rendering it only clears its target and runs its command lists.
 //
 // When the main light casts shadows, its shadow casters (shapes that stand still: a collider
 // and no rigid body, at least m_ShadowMinCasterSize across) are drawn into a shadow map first,
@@ -65,6 +65,8 @@ private:
         const Material* material;
         int subMesh;
         int pass;
+        // The program it binds, numbered in the order they were first met this frame.
+        int group;
     };
 
 public:

@@ -16,33 +16,58 @@ namespace
 {
 using Value = MaterialPropertyBlock::Value;
 
-// Pads or cuts a list to the uniform's element count, so unused elements read zero.
-template <class T>
-std::vector<T> Fit(const std::vector<T>& _Values, GLint _Size)
+// The elements of a value as a run of floats, _Width to an element: a single value is a list
+// of one, an int counts as a float.
+struct Elements
 {
-    std::vector<T> fitted(static_cast<size_t>(_Size), T(0.0f));
-    std::copy_n(_Values.begin(), std::min(_Values.size(), fitted.size()), fitted.begin());
-    return fitted;
+    const float* data = nullptr;
+    size_t count = 0;
+    float converted = 0.0f;
+};
+
+Elements FloatsOf(const Value* _Value)
+{
+    Elements elements;
+    if (!_Value)
+        return elements;
+    if (const float* single = std::get_if<float>(_Value))
+        elements = {single, 1};
+    else if (const int* asInt = std::get_if<int>(_Value))
+    {
+        elements.converted = static_cast<float>(*asInt);
+        elements.count = 1;
+    }
+    else if (const auto* list = std::get_if<std::vector<float>>(_Value))
+        elements = {list->data(), list->size()};
+    return elements;
 }
 
-template <class T>
-std::vector<T> AsList(const Value* _Value)
+template <class T> Elements ElementsOf(const Value* _Value)
 {
-    if (!_Value)
-        return {};
-    if (const auto* list = std::get_if<std::vector<T>>(_Value))
-        return *list;
-    if (const auto* single = std::get_if<T>(_Value))
-        return {*single};
+    if (_Value)
+    {
+        if (const T* single = std::get_if<T>(_Value))
+            return {glm::value_ptr(*single), 1};
+        if (const auto* list = std::get_if<std::vector<T>>(_Value))
+            return {list->empty() ? nullptr : glm::value_ptr(list->front()), list->size()};
+    }
     return {};
 }
 
-std::vector<float> AsFloats(const Value* _Value)
+// The uniform's _Size elements of _Width floats, taken from elements of _Stride floats: the
+// value's own storage when it already has that shape, else a copy with the leading components
+// of each element, zeros past the value's end, so unused elements read zero.
+const float* Fit(const Elements& _Elements, GLint _Size, int _Width, int _Stride)
 {
-    if (_Value)
-        if (const int* asInt = std::get_if<int>(_Value))
-            return {static_cast<float>(*asInt)};
-    return AsList<float>(_Value);
+    const size_t size = static_cast<size_t>(_Size);
+    const float* data = _Elements.data ? _Elements.data : &_Elements.converted;
+    if (_Elements.count >= size && _Width == _Stride)
+        return data;
+    static std::vector<float> s_Fitted;
+    s_Fitted.assign(size * static_cast<size_t>(_Width), 0.0f);
+    for (size_t e = 0; e < std::min(size, _Elements.count); ++e)
+        std::copy_n(data + e * static_cast<size_t>(_Stride), _Width, s_Fitted.begin() + static_cast<long>(e) * _Width);
+    return s_Fitted.data();
 }
 
 void ApplyValue(const Shader::Uniform& _Uniform, const Value* _Value)
@@ -51,11 +76,8 @@ void ApplyValue(const Shader::Uniform& _Uniform, const Value* _Value)
     switch (_Uniform.type)
     {
     case GL_FLOAT:
-    {
-        const std::vector<float> values = Fit(AsFloats(_Value), _Uniform.size);
-        glUniform1fv(loc, _Uniform.size, values.data());
+        glUniform1fv(loc, _Uniform.size, Fit(FloatsOf(_Value), _Uniform.size, 1, 1));
         break;
-    }
     case GL_INT:
     case GL_BOOL:
     {
@@ -70,33 +92,19 @@ void ApplyValue(const Shader::Uniform& _Uniform, const Value* _Value)
         glUniform1i(loc, value);
         break;
     }
+    // Narrower vectors take the leading components of each element.
     case GL_FLOAT_VEC2:
+        glUniform2fv(loc, _Uniform.size, Fit(ElementsOf<glm::vec4>(_Value), _Uniform.size, 2, 4));
+        break;
     case GL_FLOAT_VEC3:
+        glUniform3fv(loc, _Uniform.size, Fit(ElementsOf<glm::vec4>(_Value), _Uniform.size, 3, 4));
+        break;
     case GL_FLOAT_VEC4:
-    {
-        const std::vector<glm::vec4> values = Fit(AsList<glm::vec4>(_Value), _Uniform.size);
-        // Narrower vectors take the leading components of each element.
-        if (_Uniform.type == GL_FLOAT_VEC4)
-        {
-            glUniform4fv(loc, _Uniform.size, glm::value_ptr(values[0]));
-            break;
-        }
-        const int width = _Uniform.type == GL_FLOAT_VEC3 ? 3 : 2;
-        std::vector<float> packed;
-        for (const glm::vec4& v : values)
-            packed.insert(packed.end(), &v.x, &v.x + width);
-        if (width == 3)
-            glUniform3fv(loc, _Uniform.size, packed.data());
-        else
-            glUniform2fv(loc, _Uniform.size, packed.data());
+        glUniform4fv(loc, _Uniform.size, Fit(ElementsOf<glm::vec4>(_Value), _Uniform.size, 4, 4));
         break;
-    }
     case GL_FLOAT_MAT4:
-    {
-        const std::vector<glm::mat4> values = Fit(AsList<glm::mat4>(_Value), _Uniform.size);
-        glUniformMatrix4fv(loc, _Uniform.size, GL_FALSE, glm::value_ptr(values[0]));
+        glUniformMatrix4fv(loc, _Uniform.size, GL_FALSE, Fit(ElementsOf<glm::mat4>(_Value), _Uniform.size, 16, 16));
         break;
-    }
     default:
         break;
     }
@@ -154,12 +162,12 @@ unsigned Material::GetVariants(const MaterialPropertyBlock* _Overrides) const
     const std::vector<Shader::Variant>& variants = m_Shader->GetVariants();
     for (size_t v = 0; v < variants.size(); ++v)
     {
-        const std::string& name = variants[v].property;
-        const Value* value = _Overrides ? _Overrides->Find(name) : nullptr;
+        const int id = variants[v].propertyId;
+        const Value* value = _Overrides ? _Overrides->Find(id) : nullptr;
         if (!value)
-            value = m_Properties.Find(name);
+            value = m_Properties.Find(id);
         if (!value)
-            value = Shader::Globals().Find(name);
+            value = Shader::Globals().Find(id);
         if (value && IsSet(*value))
             bits |= 1u << v;
     }
@@ -187,11 +195,11 @@ const Shader::Pass* Material::SetPass(int _Pass, const MaterialPropertyBlock* _O
     const MaterialPropertyBlock& globals = Shader::Globals();
     for (const Shader::Uniform& uniform : pass->uniforms)
     {
-        const Value* value = _Overrides ? _Overrides->Find(uniform.name) : nullptr;
+        const Value* value = _Overrides ? _Overrides->Find(uniform.propertyId) : nullptr;
         if (!value)
-            value = m_Properties.Find(uniform.name);
+            value = m_Properties.Find(uniform.propertyId);
         if (!value)
-            value = globals.Find(uniform.name);
+            value = globals.Find(uniform.propertyId);
         if (uniform.textureUnit >= 0)
             BindTexture(uniform, value);
         else

@@ -14,10 +14,15 @@ T GetAs(const MaterialPropertyBlock& _Block, const std::string& _Name, T _Defaul
 }
 } // namespace
 
+int MaterialPropertyBlock::PropertyToId(const std::string& _Name)
+{
+    static std::unordered_map<std::string, int> s_Ids;
+    return s_Ids.try_emplace(_Name, static_cast<int>(s_Ids.size())).first->second;
+}
+
 const MaterialPropertyBlock::Value* MaterialPropertyBlock::Find(const std::string& _Name) const
 {
-    const auto it = m_Values.find(_Name);
-    return it == m_Values.end() ? nullptr : &it->second;
+    return Find(PropertyToId(_Name));
 }
 
 float MaterialPropertyBlock::GetFloat(const std::string& _Name) const

@@ -379,6 +379,7 @@ bool BuildPass(const std::string& _Path, const std::string& _Name, int _Index, c
             continue; // in a uniform block
         if (uniform.name.size() > 3 && uniform.name.compare(uniform.name.size() - 3, 3, "[0]") == 0)
             uniform.name.resize(uniform.name.size() - 3);
+        uniform.propertyId = MaterialPropertyBlock::PropertyToId(uniform.name);
         if (IsSampler(uniform.type))
         {
             uniform.textureUnit = nextUnit++;
@@ -503,6 +504,7 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& _Source, const std
                 return fail("#variant needs a name and a property");
             if (variants.size() >= static_cast<size_t>(c_MaxVariants))
                 return fail("at most " + std::to_string(c_MaxVariants) + " #variant lines");
+            variant.propertyId = MaterialPropertyBlock::PropertyToId(variant.property);
             variants.push_back(std::move(variant));
         }
         else if (directive == "pass")

@@ -54,6 +54,8 @@ public:
     struct Uniform
     {
         std::string name; // without "[0]" for arrays
+        // MaterialPropertyBlock::PropertyToId(name): the draw finds the value by it.
+        int propertyId = -1;
         GLint location = -1;
         GLenum type = 0;
         GLint size = 1;
@@ -63,6 +65,7 @@ public:
     {
         std::string define;
         std::string property;
+        int propertyId = -1;
     };
     static constexpr int c_MaxVariants = 4;
     // The text of an included file by its name in the shaders folder; none when there is no such file.
