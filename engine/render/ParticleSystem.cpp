@@ -291,7 +291,7 @@ float ParticleSystem::GetSize(const Particle& _Particle) const
     return _Particle.startSize * glm::mix(m_SizeOverLifetime.x, m_SizeOverLifetime.y, _Particle.GetAge01());
 }
 
-void ParticleSystem::Draw(const Camera& _Camera, const glm::mat4& _View, const glm::mat4& _Projection) const
+const Material* ParticleSystem::GetDrawMaterial() const
 {
     static GLCached<Material> s_Default(
         []
@@ -301,40 +301,29 @@ void ParticleSystem::Draw(const Camera& _Camera, const glm::mat4& _View, const g
             return material;
         });
     const Material* material = m_Material ? m_Material.get() : s_Default.Get().get();
-    if (!material || !material->GetShader() || m_Particles.empty())
-        return;
+    return material && material->GetShader() ? material : nullptr;
+}
+
+void ParticleSystem::AppendQuads(const Camera& _Camera, Quads& _Quads) const
+{
     const Transform& basis = m_Alignment == ParticleAlignment::LOCAL ? GetTransform() : _Camera.GetTransform();
     const glm::vec3 right = basis.Right();
     const glm::vec3 up = basis.Up();
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec4> colors;
-    std::vector<uint32_t> indices;
-    positions.reserve(m_Particles.size() * 4);
     for (const Particle& particle : m_Particles)
     {
         const float half = 0.5f * GetSize(particle);
         const float c = std::cos(glm::radians(particle.rotation)), s = std::sin(glm::radians(particle.rotation));
         const glm::vec3 axisX = (right * c + up * s) * half;
         const glm::vec3 axisY = (up * c - right * s) * half;
-        const uint32_t first = static_cast<uint32_t>(positions.size());
-        positions.insert(positions.end(), {particle.position - axisX - axisY, particle.position + axisX - axisY,
-                                           particle.position + axisX + axisY, particle.position - axisX + axisY});
-        uv.insert(uv.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+        const uint32_t first = static_cast<uint32_t>(_Quads.positions.size());
+        _Quads.positions.insert(_Quads.positions.end(),
+                                {particle.position - axisX - axisY, particle.position + axisX - axisY,
+                                 particle.position + axisX + axisY, particle.position - axisX + axisY});
+        _Quads.uv.insert(_Quads.uv.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
         const glm::vec4 color = GetColor(particle);
-        colors.insert(colors.end(), {color, color, color, color});
-        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        _Quads.colors.insert(_Quads.colors.end(), {color, color, color, color});
+        _Quads.indices.insert(_Quads.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
-    if (!m_Mesh)
-    {
-        m_Mesh = std::make_unique<Mesh>();
-        m_Mesh->SetName("particles of " + GetGameObject().GetName());
-    }
-    m_Mesh->SetVertices(std::move(positions));
-    m_Mesh->SetUV(std::move(uv));
-    m_Mesh->SetColors(std::move(colors));
-    m_Mesh->SetTriangles(std::move(indices));
-    Graphics::DrawMesh(*m_Mesh, glm::mat4(1.0f), *material, 0, 0, _View, _Projection);
 }
 
 void ParticleSystem::DrawAll(const Camera& _Camera, const Scene& _Scene, const glm::mat4& _View,
@@ -347,7 +336,42 @@ void ParticleSystem::DrawAll(const Camera& _Camera, const Scene& _Scene, const g
             _Camera.m_CullingMask.Contains(system->GetGameObject().GetLayer()))
             systems.emplace_back(glm::distance(eye, system->GetTransform().GetPosition()), system);
     std::stable_sort(systems.begin(), systems.end(), [](const auto& _A, const auto& _B) { return _A.first > _B.first; });
-    for (const auto& [distance, system] : systems)
-        system->Draw(_Camera, _View, _Projection);
+    // Systems next to each other in that order that share a material are one draw: its quads
+    // keep their order, so they blend as they would drawn one by one, and llvmpipe's main thread
+    // checks the draw's state once.
+    static GLCached<Mesh> s_Batch(
+        []
+        {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->SetName("particles");
+            return mesh;
+        });
+    for (size_t first = 0; first < systems.size();)
+    {
+        const Material* material = systems[first].second->GetDrawMaterial();
+        size_t end = first + 1;
+        while (end < systems.size() && systems[end].second->GetDrawMaterial() == material)
+            ++end;
+        if (material)
+        {
+            Quads quads;
+            size_t count = 0;
+            for (size_t i = first; i < end; ++i)
+                count += systems[i].second->m_Particles.size();
+            quads.positions.reserve(count * 4);
+            quads.uv.reserve(count * 4);
+            quads.colors.reserve(count * 4);
+            quads.indices.reserve(count * 6);
+            for (size_t i = first; i < end; ++i)
+                systems[i].second->AppendQuads(_Camera, quads);
+            Mesh& mesh = *s_Batch;
+            mesh.SetVertices(std::move(quads.positions));
+            mesh.SetUV(std::move(quads.uv));
+            mesh.SetColors(std::move(quads.colors));
+            mesh.SetTriangles(std::move(quads.indices));
+            Graphics::DrawMesh(mesh, glm::mat4(1.0f), *material, 0, 0, _View, _Projection);
+        }
+        first = end;
+    }
 }
 } // namespace engine

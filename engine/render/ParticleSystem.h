@@ -160,7 +160,17 @@ private:
     float RandomIn(const glm::vec2& _Range);
     void Collide(Particle& _Particle, const glm::vec3& _From, float _Seconds);
     void SendCollisionMessages();
-    void Draw(const Camera& _Camera, const glm::mat4& _View, const glm::mat4& _Projection) const;
+    struct Quads
+    {
+        std::vector<glm::vec3> positions;
+        std::vector<glm::vec2> uv;
+        std::vector<glm::vec4> colors;
+        std::vector<uint32_t> indices;
+    };
+    // The material it is drawn with; null when there is none to draw with.
+    const Material* GetDrawMaterial() const;
+    // Its particles as quads facing the camera (or lying in the system's own axes, LOCAL).
+    void AppendQuads(const Camera& _Camera, Quads& _Quads) const;
 
     std::vector<Particle> m_Particles;
     std::vector<Hit> m_Hits;
@@ -169,7 +179,6 @@ private:
     bool m_Playing = false;
     float m_Time = 0.0f;
     float m_EmitDebt = 0.0f;
-    mutable std::unique_ptr<Mesh> m_Mesh;
 };
 } // namespace engine
 

@@ -239,3 +239,47 @@ TEST(ParticlesTest, ParticlesAreDrawnAsQuadsFacingTheCamera)
         EXPECT_LT(corner.g, 0.01f);
     }
 }
+
+// Systems are drawn far to near, those next to each other that share a material as one draw:
+// the nearest colour must cover the centre whatever the materials between them.
+TEST(ParticlesTest, SystemsBlendFarToNearWhetherOrNotTheyShareADraw)
+{
+    engine_test::GLTestContext::Ensure();
+    auto target = std::make_shared<RenderTexture>(64, 64, RenderTextureFormat::RGBA8, false, true);
+    const json own = {{"shader", "Particles"}};
+    struct Case
+    {
+        const char* name;
+        // Colours far to near, and whether each has a material of its own.
+        std::vector<std::pair<const char*, bool>> systems;
+        glm::vec3 expected;
+    };
+    const Case cases[] = {
+        {"one draw", {{"#FF0000", false}, {"#0000FF", false}, {"#00FF00", false}}, {0, 1, 0}},
+        {"own material between", {{"#FF0000", false}, {"#0000FF", true}, {"#00FF00", false}}, {0, 1, 0}},
+        {"own material nearest", {{"#FF0000", false}, {"#00FF00", false}, {"#0000FF", true}}, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        json objects = {{{"name", "Camera"},
+                         {"transform", {{"position", {0, 0, -5}}}},
+                         {"components", {{{"type", "Camera"}, {"m_BackgroundColor", "#000000"}}}}}};
+        for (size_t i = 0; i < c.systems.size(); ++i)
+        {
+            json fields = {{"m_Bursts", {{{"time", 0}, {"count", 1}}}},
+                           {"m_StartSpeed", {0, 0}},
+                           {"m_StartSize", {1.5, 1.5}},
+                           {"m_StartColor", c.systems[i].first}};
+            if (c.systems[i].second)
+                fields["m_Material"] = own;
+            objects.push_back(Emitter(fields, glm::vec3(0.0f, 0.0f, 2.0f - 2.0f * static_cast<float>(i))));
+        }
+        engine_test::TestScene scene(json{{"objects", objects}});
+        ASSERT_TRUE(scene.Loaded()) << scene.Error();
+        scene.Get().Find("Camera")->GetComponent<Camera>()->SetTargetTexture(target);
+        scene.RunFrames(2);
+        const glm::vec4 centre = target->ReadTexels(0, 32, 32, 1, 1)[0];
+        EXPECT_LT(glm::distance(glm::vec3(centre), c.expected), 0.3f) << centre.r << " " << centre.g << " " << centre.b;
+    }
+}
