@@ -9,24 +9,17 @@
 // from another folder (an older tree's, to compare side by side); PA_CANVAS_DUMP=<folder> writes
 // each screen's canvas over a flat grey as <screen>.png, to compare how they look.
 #include "app/AutoplayBot.h"
-#include "app/SceneList.h"
 #include "app/Window.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/core/UserData.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/render/GL.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/services/FileAnalyticsClient.h"
-#include "engine/services/LocalSocialClient.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UIRenderer.h"
 #include "game/core/FSMManager.h"
+#include "support/BenchGameSetUp.h"
 
 #include <benchmark/benchmark.h>
 #include <stb_image_write.h>
@@ -68,22 +61,11 @@ struct Game
 
     Game()
     {
-        const std::filesystem::path data = DataFolder();
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        engine::UserData::SetFolder(data);
-        if (const char* assets = std::getenv("PA_FRAME_ASSETS"))
-            engine::AssetDatabase::SetRoot(assets);
-        engine::Prefs::Reload();
-        engine::Random::InitState(c_Seed);
-        engine::Time::SetFixedClock(true);
-        engine::Services::SetSocial(std::make_unique<engine::LocalSocialClient>());
-        engine::Services::SetAnalytics(std::make_unique<engine::FileAnalyticsClient>());
         app::Window::Settings settings;
         settings.headless = true;
         settings.width = c_Width;
         settings.height = c_Height;
-        open = app::SceneList::Install(error) && window.Open(settings, error) &&
+        open = bench::SetUpGame(DataFolder(), c_Seed, error) && window.Open(settings, error) &&
                engine::SceneManager::LoadSceneNow(engine::SceneManager::GetBuildList().front());
         if (!open && error.empty())
             error = engine::SceneManager::GetError();

@@ -18,23 +18,16 @@
 // the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads the assets
 // from another folder (a copy of an older tree, to compare side by side).
 #include "app/AutoplayBot.h"
-#include "app/SceneList.h"
 #include "app/Window.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/core/UserData.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/render/ForwardRenderer.h"
 #include "engine/render/FrameProfiler.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/services/FileAnalyticsClient.h"
-#include "engine/services/LocalSocialClient.h"
 #include "engine/services/Services.h"
+#include "support/BenchGameSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,22 +71,6 @@ std::filesystem::path DataFolder()
     return std::filesystem::temp_directory_path() / ("paint-arena-bench-frame-" + std::to_string(getpid()));
 }
 
-bool SetUp(std::string& _Error)
-{
-    const std::filesystem::path data = DataFolder();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::UserData::SetFolder(data);
-    if (const char* assets = std::getenv("PA_FRAME_ASSETS"))
-        engine::AssetDatabase::SetRoot(assets);
-    engine::Prefs::Reload();
-    engine::Random::InitState(c_Seed);
-    engine::Time::SetFixedClock(true);
-    engine::Services::SetSocial(std::make_unique<engine::LocalSocialClient>());
-    engine::Services::SetAnalytics(std::make_unique<engine::FileAnalyticsClient>());
-    return app::SceneList::Install(_Error);
-}
-
 void LeaveOutParts()
 {
     if (std::getenv("PA_FRAME_SKIP_CANVAS"))
@@ -113,7 +90,7 @@ void BM_PlayFrame(benchmark::State& _State)
     settings.headless = true;
     settings.width = c_Width;
     settings.height = c_Height;
-    if (!SetUp(error) || !window.Open(settings, error) ||
+    if (!bench::SetUpGame(DataFolder(), c_Seed, error) || !window.Open(settings, error) ||
         !engine::SceneManager::LoadSceneNow(engine::SceneManager::GetBuildList().front()))
     {
         _State.SkipWithError(error.empty() ? engine::SceneManager::GetError().c_str() : error.c_str());
