@@ -3,8 +3,9 @@
 #include "app/X11Guard.h"
 
 #include "engine/core/Screen.h"
-#include "engine/render/Graphics.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/SceneFences.h"
 
 #include <SDL.h>
 
@@ -102,8 +103,10 @@ void Window::BeginFrame()
 
 void Window::Present()
 {
-    if (!engine::Screen::IsLost())
-        SDL_GL_SwapWindow(m_Window);
+    if (engine::Screen::IsLost())
+        return;
+    SDL_GL_SwapWindow(m_Window);
+    engine::SceneFences::EndFrame();
 }
 
 void Window::Close()

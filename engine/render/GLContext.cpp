@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GL.h"
+#include "engine/render/SceneFences.h"
 
 #include <SDL.h>
 
@@ -46,8 +47,9 @@ bool GLContext::Create(SDL_Window* _Window, std::string& _Error)
         return false;
     }
     s_Context = context;
-    Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(version) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(version) + ", " + renderer);
+    SceneFences::Configure(renderer);
     return true;
 }
 
@@ -56,6 +58,7 @@ void GLContext::ReleaseCaches()
     if (!s_Context)
         return;
     onRelease.Raise();
+    SceneFences::Release();
     // A program in use is only marked for deletion until another is.
     glUseProgram(0);
 }

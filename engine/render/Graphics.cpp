@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SceneFences.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 
@@ -52,6 +53,7 @@ void Graphics::ClearRenderTarget(bool _ClearDepth, bool _ClearColor, const glm::
         return;
     glDisable(GL_SCISSOR_TEST);
     glClear(mask);
+    SceneFences::HoldScene();
     if (s_Target && _ClearColor)
         s_Target->MarkRendered();
 }

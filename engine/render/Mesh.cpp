@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SceneFences.h"
 
 #include <glm/geometric.hpp>
 
@@ -226,6 +227,7 @@ void Mesh::Draw(int _SubMesh) const
     glBindVertexArray(m_VertexArray);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(m_SubMeshOffsets[static_cast<size_t>(_SubMesh)] * sizeof(uint32_t)));
+    SceneFences::HoldScene();
     glBindVertexArray(0);
 }
 } // namespace engine

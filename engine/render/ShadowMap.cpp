@@ -1,5 +1,7 @@
 #include "engine/render/ShadowMap.h"
 
+#include "engine/render/SceneFences.h"
+
 namespace engine
 {
 ShadowMap::ShadowMap(int _Size) : Texture(_Size, _Size, false, FilterMode::BILINEAR)
@@ -27,6 +29,7 @@ ShadowMap::ShadowMap(int _Size) : Texture(_Size, _Size, false, FilterMode::BILIN
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
+    SceneFences::HoldScene();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
@@ -44,6 +47,7 @@ void ShadowMap::BeginCasters() const
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
+    SceneFences::HoldScene();
 }
 
 void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
@@ -55,6 +59,7 @@ void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
+    SceneFences::HoldScene();
 }
 
 void ShadowMap::EndCasters() const

@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SceneFences.h"
 
 #include <glm/common.hpp>
 
@@ -87,8 +88,57 @@ void Texture2D::Apply(bool _UpdateMipmaps)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
     if (m_MipMaps && _UpdateMipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    {
+        // llvmpipe makes each level in a scene of its own, whose fences no sync of ours can hold
+        // (SceneFences): there the levels are made here and uploaded, which ends no scene.
+        if (SceneFences::IsEnabled())
+            UploadMipLevels();
+        else
+            glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2D::UploadMipLevels() const
+{
+    std::vector<glm::u8vec4> level = m_Pixels;
+    int width = m_Width;
+    int height = m_Height;
+    for (int mip = 1; mip < GetMipCount(); ++mip)
+    {
+        const int w = std::max(1, m_Width >> mip);
+        const int h = std::max(1, m_Height >> mip);
+        // A bilinear sample at each texel's centre, as a filtered blit of the level above does:
+        // the mean of 2 x 2 texels where a side halves evenly.
+        std::vector<glm::u8vec4> next(static_cast<size_t>(w) * static_cast<size_t>(h));
+        const auto at = [&](int _X, int _Y)
+        {
+            _X = std::clamp(_X, 0, width - 1);
+            _Y = std::clamp(_Y, 0, height - 1);
+            return glm::vec4(level[static_cast<size_t>(_Y) * static_cast<size_t>(width) + static_cast<size_t>(_X)]);
+        };
+        for (int y = 0; y < h; ++y)
+        {
+            const float v = (static_cast<float>(y) + 0.5f) * static_cast<float>(height) / static_cast<float>(h) - 0.5f;
+            const int y0 = static_cast<int>(std::floor(v));
+            const float fy = v - static_cast<float>(y0);
+            for (int x = 0; x < w; ++x)
+            {
+                const float u =
+                    (static_cast<float>(x) + 0.5f) * static_cast<float>(width) / static_cast<float>(w) - 0.5f;
+                const int x0 = static_cast<int>(std::floor(u));
+                const float fx = u - static_cast<float>(x0);
+                const glm::vec4 c = glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), fx),
+                                             glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx), fy);
+                next[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    glm::u8vec4(glm::round(c));
+            }
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, mip, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level = std::move(next);
+        width = w;
+        height = h;
+    }
 }
 
 void Texture2D::ReadPixels(const RenderTexture& _Source)

@@ -45,6 +45,8 @@ public:
 
 private:
     size_t IndexOf(int _X, int _Y) const;
+    // Every level below the first, filtered from the one above on the CPU (texture bound).
+    void UploadMipLevels() const;
 
     std::vector<glm::u8vec4> m_Pixels;
 };
