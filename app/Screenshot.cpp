@@ -1,7 +1,6 @@
 #include "app/Screenshot.h"
 
 #include "engine/render/GL.h"
-#include "engine/render/SceneFences.h"
 
 #include <stb_image_write.h>
 
@@ -17,7 +16,6 @@ bool Screenshot::Write(const std::filesystem::path& _Path, int _Width, int _Heig
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, _Width, _Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    engine::SceneFences::HoldScene();
     if (glGetError() != GL_NO_ERROR)
     {
         _Error = "cannot read the frame back for the screenshot " + _Path.string();

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GLContext.h"
-#include "engine/render/SceneFences.h"
 
 #include <glm/common.hpp>
 
@@ -114,7 +113,6 @@ std::vector<T> RenderTexture::Read(int _MipLevel, int _X, int _Y, int _Width, in
     std::vector<T> texels(static_cast<size_t>(w) * static_cast<size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(_X, _Y, w, h, GL_RGBA, _Type, texels.data());
-    SceneFences::HoldScene();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (scratch)
         glDeleteFramebuffers(1, &scratch);
