@@ -5,7 +5,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace engine
 {
@@ -66,11 +65,42 @@ void Scene::FinishConstruction(const std::vector<GameObject*>& _Roots)
             component->GetGameObject().RefreshActivity(*component, component->GetGameObject().IsActiveInHierarchy());
 }
 
+size_t Scene::NextTypeIndex()
+{
+    static size_t s_Next = 0;
+    return s_Next++;
+}
+
+const std::vector<Component*>& Scene::ComponentsOfType(const TypeKey& _Key) const
+{
+    if (_Key.index >= m_ByType.size())
+        m_ByType.resize(_Key.index + 1);
+    TypeList& list = m_ByType[_Key.index];
+    if (!list.matches)
+    {
+        list.matches = _Key.matches;
+        for (Component* component : m_Behaviours)
+            if (component && list.matches(*component))
+                list.components.push_back(component);
+    }
+    return list.components;
+}
+
+void Scene::ForgetComponents(const std::unordered_set<const Component*>& _Dead)
+{
+    for (TypeList& list : m_ByType)
+        std::erase_if(list.components, [&](const Component* _C) { return _Dead.count(_C) != 0; });
+}
+
 void Scene::RegisterComponent(Component& _Component)
 {
     _Component.m_CreationOrder = s_NextCreationOrder++;
     m_Behaviours.push_back(&_Component);
     m_PendingStart.push_back(&_Component);
+    // Created last, so it goes last: the lists keep creation order.
+    for (TypeList& list : m_ByType)
+        if (list.matches && list.matches(_Component))
+            list.components.push_back(&_Component);
 }
 
 std::vector<GameObject*> Scene::GetRootObjects() const
@@ -232,6 +262,7 @@ void Scene::DestroyNow(GameObject& _Object)
         if (component && dead.count(component))
             component = nullptr;
     std::erase_if(m_PendingStart, [&](Component* _C) { return dead.count(_C) != 0; });
+    ForgetComponents(dead);
     const std::unordered_set<const GameObject*> gone(doomed.begin(), doomed.end());
     std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& _O) { return gone.count(_O.get()) != 0; });
 }
@@ -253,6 +284,7 @@ void Scene::DestroyComponentNow(Component& _Component)
         if (component == &_Component)
             component = nullptr;
     std::erase(m_PendingStart, &_Component);
+    ForgetComponents({&_Component});
     std::erase_if(object.m_Components, [&](const std::unique_ptr<Component>& _C) { return _C.get() == &_Component; });
 }
 

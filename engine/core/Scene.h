@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 namespace engine
@@ -42,23 +44,20 @@ public:
     template <class T>
     std::vector<T*> FindComponents(bool _IncludeInactive = false) const
     {
-        // The type first: it is one look-up, where the activity walks up the object's parents.
         std::vector<T*> result;
-        for (Component* component : m_Behaviours)
-            if (T* typed = dynamic_cast<T*>(component))
-                if ((_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()) &&
-                    !component->GetGameObject().IsMarkedForDestroy())
-                    result.push_back(typed);
+        for (Component* component : ComponentsOfType(TypeKeyOf<T>()))
+            if ((_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()) &&
+                !component->GetGameObject().IsMarkedForDestroy())
+                result.push_back(Downcast<T>(component));
         return result;
     }
     template <class T>
     T* FindComponent(bool _IncludeInactive = false) const
     {
-        for (Component* component : m_Behaviours)
-            if (T* typed = dynamic_cast<T*>(component))
-                if ((_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()) &&
-                    !component->GetGameObject().IsMarkedForDestroy())
-                    return typed;
+        for (Component* component : ComponentsOfType(TypeKeyOf<T>()))
+            if ((_IncludeInactive || component->GetGameObject().IsActiveInHierarchy()) &&
+                !component->GetGameObject().IsMarkedForDestroy())
+                return Downcast<T>(component);
         return nullptr;
     }
 
@@ -82,6 +81,32 @@ public:
 private:
     friend class GameObject;
 
+    // A type that components are looked up by: a number of its own, and the test for it.
+    struct TypeKey
+    {
+        size_t index;
+        bool (*matches)(const Component&);
+    };
+    template <class T> static const TypeKey& TypeKeyOf()
+    {
+        static const TypeKey s_Key{NextTypeIndex(), [](const Component& _Component)
+                                   { return dynamic_cast<const T*>(&_Component) != nullptr; }};
+        return s_Key;
+    }
+    static size_t NextTypeIndex();
+    template <class T> static T* Downcast(Component* _Component)
+    {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(_Component);
+        else
+            return dynamic_cast<T*>(_Component);
+    }
+    // The live components of that type in creation order, active or not: the list is made at
+    // the first look-up and kept from then on, as components come and go, so a look-up walks
+    // only its own type instead of testing every component's.
+    const std::vector<Component*>& ComponentsOfType(const TypeKey& _Key) const;
+    void ForgetComponents(const std::unordered_set<const Component*>& _Dead);
+
     void RegisterComponent(Component& _Component);
     void DestroyNow(GameObject& _Object);
     void DestroyComponentNow(Component& _Component);
@@ -99,6 +124,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     // Every component but transforms, in creation order; destroyed ones are null until compaction.
     std::vector<Component*> m_Behaviours;
+    struct TypeList
+    {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<Component*> components;
+    };
+    // By TypeKey::index; a list without a test has not been asked for yet.
+    mutable std::vector<TypeList> m_ByType;
     std::vector<Component*> m_PendingStart;
     std::vector<Pending> m_PendingDestroy;
     int m_WalkDepth = 0;
