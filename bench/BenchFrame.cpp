@@ -12,7 +12,8 @@
 // PA_FRAME_SKIP_SKY, PA_FRAME_SKIP_MESHES, PA_FRAME_SKIP_SHADOWS, PA_FRAME_SKIP_CANVAS (any
 // value) leave that part of every frame out, to see what it costs. PA_FRAME_SKY_PER_PIXEL has
 // the sky worked out per pixel everywhere, behind the geometry (its form where the sun is in
-// view), to compare with the gradient from the grid's points. PA_FRAME_PROFILE (any value)
+// view), to compare with the gradient from the grid's points; sky_per_pixel is the share of
+// skies that were so in the run. PA_FRAME_PROFILE (any value)
 // reports the median time per frame of each part of the render step, each finished on its own
 // (see FrameProfiler), and as <part>_main_ms the main thread's CPU time in it: the waits slow
 // the frame as a whole, so its frame times are not the run's. PA_FRAME_ASSETS reads the assets
@@ -101,6 +102,9 @@ void BM_PlayFrame(benchmark::State& _State)
     std::vector<double> cpu;
     std::vector<double> mainCpu;
     std::map<std::string, std::vector<double>> parts;
+    // Skies drawn, and those worked out per pixel, before the measured frames.
+    int64_t skies = 0;
+    int64_t perPixelSkies = 0;
     for (auto _ : _State)
     {
         app::AutoplayBot bot(1, c_Seed);
@@ -109,6 +113,11 @@ void BM_PlayFrame(benchmark::State& _State)
         mainCpu.clear();
         for (int frame = 0; frame < c_WarmUpFrames + c_MeasuredFrames && !bot.IsDone(); ++frame)
         {
+            if (frame == c_WarmUpFrames)
+            {
+                skies = engine::ForwardRenderer::GetSkyDraws();
+                perPixelSkies = engine::ForwardRenderer::GetSkyPerPixelDraws();
+            }
             const Clock::time_point start = Clock::now();
             const double cpuStart = CpuSeconds();
             const double mainCpuStart = engine::FrameProfiler::ThreadCpuMilliseconds();
@@ -148,6 +157,11 @@ void BM_PlayFrame(benchmark::State& _State)
     _State.counters["cpu_ms"] = mean(cpu);
     _State.counters["main_cpu_ms"] = mean(mainCpu);
     _State.counters["frames"] = static_cast<double>(wall.size());
+    skies = engine::ForwardRenderer::GetSkyDraws() - skies;
+    _State.counters["sky_per_pixel"] =
+        skies > 0 ? static_cast<double>(engine::ForwardRenderer::GetSkyPerPixelDraws() - perPixelSkies) /
+                        static_cast<double>(skies)
+                  : 0.0;
     for (auto& [name, milliseconds] : parts)
     {
         // Parts missing from a frame cost nothing in it.

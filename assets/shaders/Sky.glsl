@@ -6,9 +6,9 @@
 //
 // The sky is a gradient: its colour is worked out at the grid's points and the pixels only
 // interpolate it, as cheap as a pixel gets. The grid has rows close together at the horizon,
-// where the gradient bends. Where the sun's glow (a sharp power) reaches the view, or the
-// horizon runs across the screen at a slant, the grid cannot follow it: there SkyGrid sets
-// _SkyPerPixel and the pixels work the colour out themselves.
+// where the gradient bends. Where the sun's glow (a sharp power) adds more than two colour
+// steps to the view, or the horizon runs across the screen at a slant, the grid cannot follow
+// it: there SkyGrid sets _SkyPerPixel and the pixels work the colour out themselves.
 #shader Hidden/Sky
 #cull off
 #zwrite off

@@ -237,6 +237,8 @@ void ForwardRenderer::DrawSky(const Camera& _Camera, const glm::mat4& _ViewProje
     s_Sky.SetColor("_GroundColor", settings.m_GroundColor);
     s_Sky.SetFloat("_SkyPerPixel", _Plan.perPixel ? 1.0f : 0.0f);
     const int pass = SkyGoesFirst(_Camera, _Plan) ? c_SkyFirstPass : c_SkyBehindPass;
+    ++s_SkyDraws;
+    s_SkyPerPixelDraws += _Plan.perPixel ? 1 : 0;
     Graphics::DrawMesh(SkyGrid::GetMesh(_Plan.rows), glm::mat4(1.0f), s_Sky, 0, pass, glm::mat4(1.0f), glm::mat4(1.0f));
 }
 

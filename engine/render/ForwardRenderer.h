@@ -55,6 +55,9 @@ public:
     // The sky's colour worked out by every pixel even where the grid's points would do (see
     // Sky.glsl): the exact form, to compare the cheap one with.
     static void SetSkyPerPixel(bool _PerPixel) { s_SkyPerPixel = _PerPixel; }
+    // Skies drawn since start-up, and how many of them were worked out per pixel.
+    static int64_t GetSkyDraws() { return s_SkyDraws; }
+    static int64_t GetSkyPerPixelDraws() { return s_SkyPerPixelDraws; }
 
 private:
     struct Draw
@@ -103,6 +106,8 @@ private:
     static inline int s_LastDrawn = 0;
     static inline bool s_SkipSky = false;
     static inline bool s_SkyPerPixel = false;
+    static inline int64_t s_SkyDraws = 0;
+    static inline int64_t s_SkyPerPixelDraws = 0;
     // The light casts shadows this frame: surface shaders draw their shadowed pass.
     static inline bool s_Shadows = false;
     static inline uint64_t s_ShadowsFrame = 0;

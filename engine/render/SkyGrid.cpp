@@ -4,6 +4,7 @@
 #include "engine/render/Mesh.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,15 @@ namespace engine
 {
 namespace
 {
-// Below this the glow's broad part (0.15 x^8) is under a tenth of a colour step, and the grid's
-// interpolation of it is exact enough; the sharp part (x^64) is nothing there.
-constexpr float c_GlowReach = 0.4f;
+// The grid's interpolation of the glow is off by no more than the most the glow adds to a pixel
+// (both lie between nothing and that): up to this much, a fraction of a colour step after
+// rounding where it matters, the grid's points may work it out.
+constexpr float c_GlowError = 2.0f / 255.0f;
 // A horizon that climbs or falls by more than this many pixels across the screen falls between
 // the rows.
 constexpr float c_MaxHorizonSlant = 2.0f;
-// Points of the screen sampled for the glow: the direction nearest the light is found to within
-// a cell's angle, well inside the reach's margin.
+// Points of the screen sampled for the glow; the direction nearest the light lies within a
+// cell's diagonal of the nearest of them.
 constexpr int c_GlowSamples = 33;
 
 // The view ray through a point of the screen, from its points on the near and far planes.
@@ -31,17 +33,31 @@ glm::vec3 Ray(const glm::mat4& _Inverse, float _X, float _Y)
     return glm::vec3(farPoint) / farPoint.w - glm::vec3(nearPoint) / nearPoint.w;
 }
 
-bool GlowReachesView(const glm::mat4& _Inverse, const glm::vec3& _ToLight)
+// The most the glow (Sky.glsl: _Glow (0.8 x^64 + 0.15 x^8), x the cosine of the angle to the
+// light) adds to a pixel anywhere on the screen: at the sampled direction nearest the light,
+// taken a sampling cell's diagonal nearer still.
+float MostGlow(const glm::mat4& _Inverse, const glm::vec3& _ToLight, float _Glow)
 {
+    std::vector<glm::vec3> rays;
+    for (int row = 0; row < c_GlowSamples; ++row)
+        for (int column = 0; column < c_GlowSamples; ++column)
+            rays.push_back(glm::normalize(Ray(_Inverse, -1.0f + 2.0f * static_cast<float>(column) / (c_GlowSamples - 1),
+                                              -1.0f + 2.0f * static_cast<float>(row) / (c_GlowSamples - 1))));
+    const auto angle = [](const glm::vec3& _A, const glm::vec3& _B)
+    { return std::acos(std::clamp(glm::dot(_A, _B), -1.0f, 1.0f)); };
+    float nearest = glm::pi<float>();
+    float cell = 0.0f;
     for (int row = 0; row < c_GlowSamples; ++row)
         for (int column = 0; column < c_GlowSamples; ++column)
         {
-            const float x = -1.0f + 2.0f * static_cast<float>(column) / (c_GlowSamples - 1);
-            const float y = -1.0f + 2.0f * static_cast<float>(row) / (c_GlowSamples - 1);
-            if (glm::dot(glm::normalize(Ray(_Inverse, x, y)), _ToLight) > c_GlowReach)
-                return true;
+            const glm::vec3& ray = rays[static_cast<size_t>(row * c_GlowSamples + column)];
+            nearest = std::min(nearest, angle(ray, _ToLight));
+            if (row > 0 && column > 0)
+                cell = std::max(cell, angle(ray, rays[static_cast<size_t>((row - 1) * c_GlowSamples + column - 1)]));
         }
-    return false;
+    const float x = std::cos(std::max(nearest - cell, 0.0f));
+    const float x8 = std::pow(x, 8.0f);
+    return _Glow * (0.8f * std::pow(x8, 8.0f) + 0.15f * x8);
 }
 
 std::vector<float> EvenRows()
@@ -65,7 +81,7 @@ SkyGrid::Plan SkyGrid::MakePlan(const glm::mat4& _InverseViewProjection, const g
     const float upwards = Ray(_InverseViewProjection, 0.0f, 1.0f).y - centre.y;
     const float pixel = 2.0f / static_cast<float>(std::max(_Height, 1));
     if (_Glow > 0.0f && glm::length(_ToLight) > 0.0f &&
-        GlowReachesView(_InverseViewProjection, glm::normalize(_ToLight)))
+        MostGlow(_InverseViewProjection, glm::normalize(_ToLight), _Glow) > c_GlowError)
     {
         plan.perPixel = true;
         return plan;

@@ -13,8 +13,8 @@ class Mesh;
 // worked out, the pixels between them interpolating it. The gradient bends sharply at the
 // horizon, so where the horizon crosses the screen the grid has rows close together about it,
 // an eighth of a pixel apart at the line and twice as far each row further out. Where the grid cannot follow
-// the sky (the sun's glow reaches the view, or the horizon crosses the screen at a slant), the
-// plan says so and the pixels work out the colour themselves.
+// the sky (the sun's glow adds more than two colour steps somewhere in the view, or the horizon
+// crosses the screen at a slant), the plan says so and the pixels work out the colour themselves.
 class SkyGrid
 {
 public:

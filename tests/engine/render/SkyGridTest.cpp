@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ForwardRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkyGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ struct View
     glm::vec3 sun{50.0f, -30.0f, 0.0f};
 };
 
-json Scene(const View& _View)
+json SkyScene(const View& _View)
 {
     json settings = {{"type", "RenderSettings"}, {"m_Ground", _View.ground}, {"m_GroundFogDistance", 140}};
     return {{"objects",
@@ -44,7 +46,7 @@ json Scene(const View& _View)
 // Channel steps of 255 by which the two forms differ at most, over the frame.
 int LargestDifference(const View& _View)
 {
-    engine_test::TestScene scene(Scene(_View));
+    engine_test::TestScene scene(SkyScene(_View));
     EXPECT_TRUE(scene.Loaded()) << scene.Error();
     auto target = std::make_shared<RenderTexture>(108, 192, RenderTextureFormat::RGBA8, false, true);
     scene.Get().Find("Camera")->GetComponent<Camera>()->SetTargetTexture(target);
@@ -77,7 +79,41 @@ TEST(SkyGridTest, TheGradientFromTheGridsPointsLooksAsTheSkyWorkedOutPerPixel)
         {"rolled", 10.0f, 20.0f, false},
         {"the sun in view", 0.0f, 0.0f, false, {10.0f, 180.0f, 0.0f}},
         {"the sun at the edge of the view", 0.0f, 0.0f, true, {-5.0f, 140.0f, 0.0f}},
+        {"the game's view towards the sun high above it", 30.8f, 0.0f, true, {50.0f, 180.0f, 0.0f}},
     };
     for (const View& view : views)
         EXPECT_LE(LargestDifference(view), 3) << view.name;
+}
+
+// The grid's points work the glow out too where it adds too little to the view to bend the
+// gradient visibly; the pixels do where it shows.
+TEST(SkyGridTest, ThePixelsWorkTheGlowOutOnlyWhereItShows)
+{
+    engine_test::GLTestContext::Ensure();
+    struct Case
+    {
+        const char* name;
+        glm::vec3 sun;
+        bool perPixel;
+    };
+    const Case cases[] = {
+        {"behind the camera", {50.0f, -30.0f, 0.0f}, false},
+        {"ahead, high above the top edge (the game's sun)", {50.0f, 180.0f, 0.0f}, false},
+        {"ahead, a little above the top edge", {20.0f, 180.0f, 0.0f}, true},
+        {"in view", {-10.0f, 180.0f, 0.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        engine_test::TestScene scene(SkyScene({c.name, 30.8f, 0.0f, true, c.sun}));
+        ASSERT_TRUE(scene.Loaded()) << scene.Error();
+        Camera& camera = *scene.Get().Find("Camera")->GetComponent<Camera>();
+        camera.SetTargetTexture(std::make_shared<RenderTexture>(108, 192, RenderTextureFormat::RGBA8, false, true));
+        const glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
+        ASSERT_NE(Light::GetMain(), nullptr);
+        // The scene's glow: RenderSettings' 0.6 of a white light of intensity 1.
+        EXPECT_EQ(SkyGrid::MakePlan(glm::inverse(viewProjection), Light::GetMain()->GetDirectionToLight(), 0.6f, 192)
+                      .perPixel,
+                  c.perPixel)
+            << c.name;
+    }
 }
