@@ -4,7 +4,8 @@
 // and over into a target of the screen's size, each draw finished.
 //
 // Reported per screen: ms (wall time of one canvas), cpu_ms (the process, llvmpipe's threads
-// included), draws (draw calls of the canvas) and kpixels (thousands of screen pixels its
+// included), main_cpu_ms (the main thread's own, up to the finish: layout, batching, submission),
+// draws (draw calls of the canvas) and kpixels (thousands of screen pixels its
 // triangles cover, overlap counted as often as it is drawn). PA_FRAME_ASSETS reads the assets
 // from another folder (an older tree's, to compare side by side); PA_CANVAS_DUMP=<folder> writes
 // each screen's canvas over a flat grey as <screen>.png, to compare how they look.
@@ -38,10 +39,10 @@ constexpr int c_Width = 1080;
 constexpr int c_Height = 1920;
 constexpr uint32_t c_Seed = 3;
 
-double CpuSeconds()
+double CpuSeconds(clockid_t _Clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(_Clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -172,13 +173,17 @@ void DrawCanvas(benchmark::State& _State, const std::string& _Screen)
     engine::UIRenderer::Render(*scene, &target);
     glFinish();
     const double cpuStart = CpuSeconds();
+    double mainCpu = 0.0;
     for (auto _ : _State)
     {
+        const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         engine::UIRenderer::Render(*scene, &target);
+        mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart;
         glFinish();
     }
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(_State.iterations(), 1));
     _State.counters["cpu_ms"] = (CpuSeconds() - cpuStart) * 1e3 / iterations;
+    _State.counters["main_cpu_ms"] = mainCpu * 1e3 / iterations;
     _State.counters["draws"] = engine::UIRenderer::GetLastStats().draws;
     _State.counters["kpixels"] = engine::UIRenderer::GetLastStats().pixels * 1e-3;
 }

@@ -202,6 +202,10 @@ const std::vector<Case>& Cases()
              _P.SetFloat("_Alpha", 1.0f);
          }},
         {"particles", "Particles", 0, nullptr},
+        // Images without a sprite: their edges by distance, their insides in a flat colour.
+        {"UI shapes, edges by distance", "Hidden/UI", 2, nullptr},
+        {"UI shapes, insides", "Hidden/UI", 3, nullptr},
+        {"UI shapes, opaque insides", "Hidden/UI", 4, nullptr},
     };
     return s_Cases;
 }
@@ -251,7 +255,7 @@ void BM_FullScreen(benchmark::State& _State)
     _State.counters["Mpixel_per_s"] = benchmark::Counter(
         static_cast<double>(_State.iterations()) * c_Width * c_Height * 1e-6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullScreen)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullScreen)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int _Argc, char** _Argv)

@@ -1,7 +1,9 @@
 // The user interface: pass 0 draws an image with a sprite (a rounded box by distance, optional
 // outline ring, soft edge, gradient, sprite and fill mask) over a unit quad; pass 1 draws text
 // quads from a glyph atlas page in their vertex colours; pass 2 draws images without a sprite,
-// many in one mesh, each image's shape in its vertices and its fill already cut as geometry.
+// many in one mesh, each image's shape in its vertices and its fill already cut as geometry;
+// pass 3 draws the insides of those images, where the shape covers every pixel wholly, in
+// their vertex colours; pass 4 is pass 3 for opaque insides, without blending.
 // Output is premultiplied so the frame's alpha stays 1.
 #shader Hidden/UI
 #cull off
@@ -190,4 +192,58 @@ void main()
     coverage *= v_Edge.x > 0.0 ? clamp(0.5 + (d + v_Edge.x) * inverseWidth, 0.0, 1.0) : 1.0;
     float a = v_Color.a * coverage;
     o_Color = vec4(v_Color.rgb * a, a);
+}
+
+#pass 3
+#common
+#ifdef VERTEX
+#define VARYING out
+#else
+#define VARYING in
+#endif
+// Premultiplied: the colour's alpha does not change across an inside.
+VARYING vec4 v_Color;
+
+#vertex
+layout(location = 0) in vec3 a_Position;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 _MatrixMVP;
+void main()
+{
+    v_Color = vec4(a_Color.rgb * a_Color.a, a_Color.a);
+    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+
+#fragment
+out vec4 o_Color;
+void main()
+{
+    o_Color = v_Color;
+}
+
+#pass 4
+#blend off
+#common
+#ifdef VERTEX
+#define VARYING out
+#else
+#define VARYING in
+#endif
+VARYING vec3 v_Color;
+
+#vertex
+layout(location = 0) in vec3 a_Position;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 _MatrixMVP;
+void main()
+{
+    v_Color = a_Color.rgb;
+    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+
+#fragment
+out vec4 o_Color;
+void main()
+{
+    o_Color = vec4(v_Color, 1.0);
 }

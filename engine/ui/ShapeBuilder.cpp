@@ -17,6 +17,9 @@ namespace
 {
 constexpr float c_Pi = 3.14159265358979f;
 constexpr float c_Sqrt2 = 1.41421356237f;
+// Screen pixels an inside must cover to be drawn apart from its edge: below, the pixels the
+// flat colour saves cost less than the draw more it may take.
+constexpr float c_MinInsidePixels = 16384.0f;
 
 // A convex polygon in the image's own units, about the rectangle's centre.
 using Polygon = std::vector<glm::vec2>;
@@ -50,14 +53,22 @@ Polygon Clip(const Polygon& _In, const glm::vec2& _Normal, float _Offset)
     return out;
 }
 
-// Every piece cut in two along the line dot(_Normal, p) = _Offset.
-void Split(std::vector<Polygon>& _Pieces, const glm::vec2& _Normal, float _Offset)
+// A piece of the shape, and whether the shape covers all of it wholly (its inside, drawn in a
+// flat colour) or it holds an edge (shaded by distance).
+struct Piece
 {
-    std::vector<Polygon> out;
-    for (const Polygon& piece : _Pieces)
-        for (Polygon half : {Clip(piece, _Normal, _Offset), Clip(piece, -_Normal, -_Offset)})
+    Polygon corners;
+    bool inside = false;
+};
+
+// Every piece cut in two along the line dot(_Normal, p) = _Offset.
+void Split(std::vector<Piece>& _Pieces, const glm::vec2& _Normal, float _Offset)
+{
+    std::vector<Piece> out;
+    for (const Piece& piece : _Pieces)
+        for (Polygon half : {Clip(piece.corners, _Normal, _Offset), Clip(piece.corners, -_Normal, -_Offset)})
             if (!half.empty())
-                out.push_back(std::move(half));
+                out.push_back({std::move(half), piece.inside});
     _Pieces = std::move(out);
 }
 
@@ -67,6 +78,17 @@ glm::vec2 Centroid(const Polygon& _Piece)
     for (const glm::vec2& point : _Piece)
         sum += point;
     return sum / static_cast<float>(_Piece.size());
+}
+
+// The eight pieces between the sides of two octagons (a ring), leaving out those with no area.
+void AddRing(const Polygon& _Outer, const Polygon& _Inner, std::vector<Piece>& _Pieces)
+{
+    for (size_t i = 0; i < 8; ++i)
+    {
+        const size_t next = (i + 1) % 8;
+        if (_Outer[i] != _Outer[next] || _Inner[i] != _Inner[next])
+            _Pieces.push_back({{_Outer[i], _Outer[next], _Inner[next], _Inner[i]}, false});
+    }
 }
 
 // The box of half size _Half with its corners cut _Cut along each side: eight points, some of
@@ -101,15 +123,15 @@ public:
     {
     }
 
-    // A piece wholly shown.
-    void Add(const Polygon& _Piece) { Add(_Piece, nullptr); }
+    // A piece wholly shown: an inside one into the flat colour's triangles.
+    void Add(const Piece& _Piece) { Add(_Piece.corners, nullptr, _Piece.inside ? m_Out.insides : m_Out.indices); }
 
     // A piece within the strip across a fill's edge or wholly on one side of it, shown as
-    // the edge says.
-    void Add(const Polygon& _Piece, const FillEdge& _Edge) { Add(_Piece, &_Edge); }
+    // the edge says, by distance: its share shown changes across it.
+    void Add(const Piece& _Piece, const FillEdge& _Edge) { Add(_Piece.corners, &_Edge, m_Out.indices); }
 
 private:
-    void Add(const Polygon& _Corners, const FillEdge* _Edge)
+    void Add(const Polygon& _Corners, const FillEdge* _Edge, std::vector<uint32_t>& _Indices)
     {
         // Corners the cuts left in one place (a box's octagon without cuts) add nothing.
         Polygon piece;
@@ -139,7 +161,7 @@ private:
             m_Out.colors.emplace_back(glm::vec3(m_Color) * shade, m_Color.a * m_Node.alpha * shown);
         }
         for (uint32_t i = 1; i + 1 < _Piece.size(); ++i)
-            m_Out.indices.insert(m_Out.indices.end(), {base, base + i, base + i + 1});
+            _Indices.insert(_Indices.end(), {base, base + i, base + i + 1});
     }
 
     const Image& m_Image;
@@ -174,6 +196,7 @@ void ShapeVertices::Clear()
     edges.clear();
     colors.clear();
     indices.clear();
+    insides.clear();
 }
 
 void ShapeBuilder::AddImage(const Image& _Image, const UINode& _Node, const glm::vec4& _Color, ShapeVertices& _Out)
@@ -199,24 +222,29 @@ void ShapeBuilder::AddImage(const Image& _Image, const UINode& _Node, const glm:
     const Polygon outer =
         Octagon(outerHalf, outerHalf.x + outerHalf.y - (half.x + half.y - 2.0f * radius + (radius + reach) * c_Sqrt2));
 
-    std::vector<Polygon> pieces;
+    std::vector<Piece> pieces;
     const float ringInset = _Image.m_OutlineWidth + reach;
     const glm::vec2 holeHalf = half - glm::vec2(ringInset);
+    // Past the reach inside the edge the shape covers every pixel wholly (UI.glsl's coverage
+    // clamps to 1 there): the inside box, its corners cut along the chords of its arcs so the
+    // cut stays within them. Only a shape big enough to pay for a draw of its own gets one.
+    const glm::vec2 insideHalf = half - glm::vec2(reach);
+    const float insidePixels = 4.0f * insideHalf.x * insideHalf.y / (pixel * pixel);
     if (_Image.m_OutlineWidth > 0.0f && holeHalf.x > pixel && holeHalf.y > pixel)
     {
-        // Inside the ring nothing shows: the hole is the inner edge's rounded box, its corners
-        // cut along the chord of their arcs so the cut stays inside them; the ring is the eight
-        // pieces between the sides of the two octagons.
-        const Polygon hole = Octagon(holeHalf, std::max(0.0f, radius - ringInset));
-        for (size_t i = 0; i < 8; ++i)
-        {
-            const size_t next = (i + 1) % 8;
-            if (outer[i] != outer[next] || hole[i] != hole[next])
-                pieces.push_back({outer[i], outer[next], hole[next], hole[i]});
-        }
+        // Inside the ring nothing shows: the hole is the inner edge's rounded box, cut as the
+        // inside box is; the ring is the eight pieces between the sides of the two octagons.
+        AddRing(outer, Octagon(holeHalf, std::max(0.0f, radius - ringInset)), pieces);
+    }
+    else if (_Image.m_OutlineWidth <= 0.0f && insideHalf.x > pixel && insideHalf.y > pixel &&
+             insidePixels >= c_MinInsidePixels)
+    {
+        const Polygon inside = Octagon(insideHalf, std::max(0.0f, radius - reach));
+        AddRing(outer, inside, pieces);
+        pieces.push_back({inside, true});
     }
     else
-        pieces.push_back(outer);
+        pieces.push_back({outer, false});
 
     // Where a soft edge reaches past the top and bottom the gradient stops changing.
     if (pad > 0.0f && _Image.m_Gradient != 0.0f)
@@ -228,7 +256,7 @@ void ShapeBuilder::AddImage(const Image& _Image, const UINode& _Node, const glm:
     Writer writer(_Image, _Node, _Color, radius, _Out);
     if (method == FillMethod::NONE || amount >= 1.0f)
     {
-        for (const Polygon& piece : pieces)
+        for (const Piece& piece : pieces)
             writer.Add(piece);
         return;
     }
@@ -278,14 +306,15 @@ void ShapeBuilder::AddImage(const Image& _Image, const UINode& _Node, const glm:
     }
     Split(pieces, edge.normal, edge.offset + 0.5f * edge.pixel);
     Split(pieces, edge.normal, edge.offset - 0.5f * edge.pixel);
-    for (const Polygon& piece : pieces)
+    for (const Piece& piece : pieces)
     {
-        const glm::vec2 centre = Centroid(piece);
+        const glm::vec2 centre = Centroid(piece.corners);
         if (!shows(centre))
             continue;
-        if (!atEnd(centre))
+        const float into = glm::dot(edge.normal, centre) - edge.offset;
+        if (!atEnd(centre) || (piece.inside && into > 0.5f * edge.pixel))
             writer.Add(piece);
-        else if (glm::dot(edge.normal, centre) - edge.offset > -0.5f * edge.pixel)
+        else if (into > -0.5f * edge.pixel)
             writer.Add(piece, edge);
     }
 }

@@ -26,7 +26,10 @@ struct ShapeVertices
     // Colour, its gradient worked out at the vertex; its alpha times the node's and, across a
     // fill's edge, the share shown.
     std::vector<glm::vec4> colors;
+    // Triangles shaded by distance to the shape (its edges) and those of its inside, wholly
+    // covered, drawn in their colour alone.
     std::vector<uint32_t> indices;
+    std::vector<uint32_t> insides;
 
     void Clear();
 };
@@ -42,6 +45,9 @@ struct ShapeVertices
 // - the part a fill leaves empty. A fill's edge is a strip one pixel wide whose share shown
 //   fades linearly across it (the one-pixel soft edge of UI.glsl's fill mask); a radial fill is
 //   a fan of wedges of at most 45 degrees, its start a hard edge as the mask's.
+// A filled shape large enough is also split into its edge, a band as wide as the shader's soft
+// edge can reach inwards, and its inside, whose pixels are wholly covered: the inside needs no
+// distance worked out per pixel.
 class ShapeBuilder
 {
 public:

@@ -33,6 +33,10 @@ namespace
 constexpr int c_ImagePass = 0;
 constexpr int c_TextPass = 1;
 constexpr int c_ShapesPass = 2;
+constexpr int c_InsidesPass = 3;
+constexpr int c_OpaqueInsidesPass = 4;
+// Screen pixels of an opaque inside drawn without blending (a draw of its own).
+constexpr double c_MinOpaquePixels = 65536.0;
 // Nodes fainter than this are not drawn at all (hidden views).
 constexpr float c_MinAlpha = 0.002f;
 
@@ -95,10 +99,11 @@ void AddFrame(uint32_t _Base, std::vector<uint32_t>& _Indices)
 }
 
 // Screen pixels the triangles cover (overlap counted twice).
-template <class Point> double Area(const std::vector<Point>& _Points, const std::vector<uint32_t>& _Indices)
+template <class Point>
+double Area(const std::vector<Point>& _Points, const std::vector<uint32_t>& _Indices, size_t _First = 0)
 {
     double area = 0.0;
-    for (size_t i = 0; i + 2 < _Indices.size(); i += 3)
+    for (size_t i = _First; i + 2 < _Indices.size(); i += 3)
     {
         const glm::vec2 a(_Points[_Indices[i]]), b(_Points[_Indices[i + 1]]), c(_Points[_Indices[i + 2]]);
         area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
@@ -117,11 +122,36 @@ template <class Point> UIBatcher::Box BoxOf(const Point* _Points, size_t _Count)
     return box;
 }
 
-// Batch keys: the shapes, a text atlas page, a sprite of its own.
+// Batch keys: the shapes' edges, translucent and opaque insides, a text atlas page, a sprite of
+// its own.
 constexpr int c_ShapesKey = 0;
+constexpr int c_InsidesKey = 1;
+constexpr int c_OpaqueInsidesKey = 2;
 int TextKey(int _Page)
 {
-    return 1 + _Page;
+    return 3 + _Page;
+}
+bool IsShapeKey(int _Key)
+{
+    return _Key >= c_ShapesKey && _Key <= c_OpaqueInsidesKey;
+}
+
+// The convex pieces of a run of triangle fans (a fan's triangles share their first corner and
+// each starts where the last ended), as the corners around each piece.
+void FanPieces(const std::vector<glm::vec3>& _Points, const std::vector<uint32_t>& _Indices, size_t _First,
+               std::vector<glm::vec2>& _Corners, std::vector<uint32_t>& _Counts)
+{
+    for (size_t i = _First; i + 2 < _Indices.size(); i += 3)
+    {
+        if (i == _First || _Indices[i] != _Indices[i - 3] || _Indices[i + 1] != _Indices[i - 1])
+        {
+            _Corners.emplace_back(_Points[_Indices[i]]);
+            _Corners.emplace_back(_Points[_Indices[i + 1]]);
+            _Counts.push_back(2);
+        }
+        _Corners.emplace_back(_Points[_Indices[i + 2]]);
+        ++_Counts.back();
+    }
 }
 int SpriteKey(size_t _Sprite)
 {
@@ -252,14 +282,17 @@ void UIRenderer::FlushBatches()
         const int key = batches[b].key;
         if (key < c_ShapesKey)
             continue;
-        const std::vector<uint32_t>& source = key == c_ShapesKey ? m_Shapes.indices : m_Texts.indices;
-        std::vector<std::vector<uint32_t>>& lists = key == c_ShapesKey ? shapeIndices : textIndices;
+        const bool shape = IsShapeKey(key);
+        const std::vector<uint32_t>& source = key == c_ShapesKey ? m_Shapes.indices
+                                              : shape            ? m_Shapes.insides
+                                                                 : m_Texts.indices;
+        std::vector<std::vector<uint32_t>>& lists = shape ? shapeIndices : textIndices;
         subMeshes[b] = static_cast<int>(lists.size());
         std::vector<uint32_t>& list = lists.emplace_back();
         for (size_t item : batches[b].items)
             list.insert(list.end(), source.begin() + m_Items[item].first,
                         source.begin() + m_Items[item].first + m_Items[item].count);
-        m_Stats.pixels += key == c_ShapesKey ? Area(m_Shapes.positions, list) : Area(m_Texts.positions, list);
+        m_Stats.pixels += shape ? Area(m_Shapes.positions, list) : Area(m_Texts.positions, list);
     }
     if (!shapeIndices.empty())
     {
@@ -286,9 +319,14 @@ void UIRenderer::FlushBatches()
     {
         const int key = batches[b].key;
         ++m_Stats.draws;
-        if (key == c_ShapesKey)
-            Graphics::DrawMesh(*m_ShapeMesh, glm::mat4(1.0f), *m_Material, subMeshes[b], c_ShapesPass, glm::mat4(1.0f),
+        if (IsShapeKey(key))
+        {
+            const int pass = key == c_ShapesKey    ? c_ShapesPass
+                             : key == c_InsidesKey ? c_InsidesPass
+                                                   : c_OpaqueInsidesPass;
+            Graphics::DrawMesh(*m_ShapeMesh, glm::mat4(1.0f), *m_Material, subMeshes[b], pass, glm::mat4(1.0f),
                                m_Projection);
+        }
         else if (key > c_ShapesKey)
         {
             const Texture2D* texture = GlyphAtlas::GetTexture(key - TextKey(0));
@@ -327,13 +365,26 @@ void UIRenderer::DrawImage(Image& _Image, const UINode& _Node)
         DrawSprite(_Image, _Node, color, std::move(texture));
         return;
     }
-    const auto first = static_cast<uint32_t>(m_Shapes.indices.size());
-    const size_t firstVertex = m_Shapes.positions.size();
+    const auto firstEdge = static_cast<uint32_t>(m_Shapes.indices.size());
+    const auto firstInside = static_cast<uint32_t>(m_Shapes.insides.size());
     ShapeBuilder::AddImage(_Image, _Node, color, m_Shapes);
-    if (m_Shapes.positions.size() == firstVertex)
-        return;
-    m_Batcher.Add(c_ShapesKey, BoxOf(m_Shapes.positions.data() + firstVertex, m_Shapes.positions.size() - firstVertex));
-    m_Items.push_back({first, static_cast<uint32_t>(m_Shapes.indices.size()) - first, 0});
+    // The edges and the inside of one image never share a pixel: one group.
+    const size_t group = m_Items.size();
+    // Blending an opaque colour changes nothing: only a large inside pays for a draw without it.
+    const bool opaque =
+        color.a * _Node.alpha >= 1.0f && Area(m_Shapes.positions, m_Shapes.insides, firstInside) >= c_MinOpaquePixels;
+    auto add = [&](int _Key, const std::vector<uint32_t>& _Indices, uint32_t _First)
+    {
+        if (_Indices.size() == _First)
+            return;
+        m_Corners.clear();
+        m_CornerCounts.clear();
+        FanPieces(m_Shapes.positions, _Indices, _First, m_Corners, m_CornerCounts);
+        m_Batcher.Add(_Key, m_Corners, m_CornerCounts, group);
+        m_Items.push_back({_First, static_cast<uint32_t>(_Indices.size()) - _First, 0});
+    };
+    add(c_ShapesKey, m_Shapes.indices, firstEdge);
+    add(opaque ? c_OpaqueInsidesKey : c_InsidesKey, m_Shapes.insides, firstInside);
 }
 
 void UIRenderer::DrawSprite(const Image& _Image, const UINode& _Node, const glm::vec4& _Color,

@@ -30,7 +30,8 @@ struct UINode;
 // Draws the user interface: every canvas of a scene over what the cameras left, then the overlay
 // labels. A pass gathers its draws and hands them to UIBatcher, which merges them into as few
 // draws as their overlaps allow: images without a sprite are triangles of one mesh (cut by
-// ShapeBuilder to what can show, shaped in the shader), texts the glyph quads of their atlas
+// ShapeBuilder to what can show, their edges shaped in the shader, the insides of large ones
+// drawn in a flat colour by a pass of their own), texts the glyph quads of their atlas
 // page, images with a sprite quads of their own. A text keeps its glyph quads until its text or
 // look changes.
 class UIRenderer
@@ -121,6 +122,9 @@ private:
     UIBatcher m_Batcher;
     std::vector<ItemDraw> m_Items;
     ShapeVertices m_Shapes;
+    // An image's pieces on the screen for the batcher, reused image after image.
+    std::vector<glm::vec2> m_Corners;
+    std::vector<uint32_t> m_CornerCounts;
     TextVertices m_Texts;
     std::vector<SpriteDraw> m_Sprites;
     glm::mat4 m_Projection{1.0f};

@@ -318,6 +318,10 @@ TEST_F(UIRenderTest, ImagesCutToWhatShowsLookAsTheirWholeQuads)
         float rotation = 0.0f;
         // Channel steps of 255 a pixel may differ by.
         int tolerance = 2;
+        glm::vec2 size{400.0f, 400.0f};
+        const char* color = "#FF804080";
+        // Draws of the cut image when it has an inside of its own (large ones), else 0.
+        int draws = 0;
     };
     const Case cases[] = {
         {"a soft circle (a button's shadow)", {{"m_CornerRadius", 200}, {"m_Softness", 60}}},
@@ -355,15 +359,35 @@ TEST_F(UIRenderTest, ImagesCutToWhatShowsLookAsTheirWholeQuads)
           {"m_Gradient", 0.3},
           {"m_FillMethod", "VERTICAL"},
           {"m_FillAmount", 0.55}}},
+        // Large shapes: their insides, where every pixel is wholly covered, drawn flat.
+        {"a large soft panel with a gradient",
+         {{"m_CornerRadius", 160}, {"m_Softness", 40}, {"m_Gradient", 0.2}},
+         0.0f,
+         2,
+         {1000, 1600},
+         "#FF804080",
+         2},
+        {"a large opaque pill filled from the right",
+         {{"m_CornerRadius", 500},
+          {"m_Gradient", 0.3},
+          {"m_FillMethod", "HORIZONTAL"},
+          {"m_FillOrigin", 1},
+          {"m_FillAmount", 0.7}},
+         0.0f,
+         2,
+         {1000, 1600},
+         "#3080FF",
+         2},
+        {"a large pie", {{"m_FillMethod", "RADIAL"}, {"m_FillAmount", 0.3}}, 0.0f, 2, {1000, 1000}, "#FF804080", 2},
     };
     auto render = [&](const Case& _Case, bool _Sprite)
     {
         json image = _Case.look;
         image["type"] = "Image";
-        image["m_Color"] = "#FF804080";
+        image["m_Color"] = _Case.color;
         if (_Sprite)
             image["m_Sprite"] = "white";
-        json element = Element("Image", image);
+        json element = Element("Image", image, _Case.size);
         element["transform"] = {{"rotation", {0, 0, _Case.rotation}}};
         engine_test::TestScene scene(CanvasWith(element));
         EXPECT_TRUE(scene.Loaded()) << scene.Error();
@@ -374,6 +398,7 @@ TEST_F(UIRenderTest, ImagesCutToWhatShowsLookAsTheirWholeQuads)
     {
         const std::vector<glm::u8vec4> whole = render(c, true);
         const std::vector<glm::u8vec4> cut = render(c, false);
+        EXPECT_EQ(engine::UIRenderer::GetLastStats().draws, c.draws ? c.draws : 1) << c.what;
         int worst = 0, lit = 0;
         for (size_t i = 0; i < whole.size(); ++i)
         {
