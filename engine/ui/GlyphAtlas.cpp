@@ -62,7 +62,7 @@ GlyphAtlas::Placement GlyphAtlas::Add(int _Width, int _Height, const uint8_t* _R
 
 int GlyphAtlas::GetPageCount() { return static_cast<int>(Pages().size()); }
 
-const Texture2D* GlyphAtlas::GetTexture(int _Page)
+const Texture2D* GlyphAtlas::GetTexture(int _Page, bool _Nearest)
 {
     auto& pages = Pages();
     if (_Page < 0 || _Page >= static_cast<int>(pages.size()))
@@ -83,6 +83,9 @@ const Texture2D* GlyphAtlas::GetTexture(int _Page)
         page.texture->Apply(false);
         page.dirty = false;
     }
+    const FilterMode filter = _Nearest ? FilterMode::POINT : FilterMode::BILINEAR;
+    if (page.texture->GetFilterMode() != filter)
+        page.texture->SetFilterMode(filter);
     return page.texture.get();
 }
 

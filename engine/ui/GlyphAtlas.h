@@ -28,7 +28,9 @@ public:
     static Placement Add(int _Width, int _Height, const uint8_t* _Rows, int _Pitch);
     static int GetPageCount();
     // The page as an RGBA texture, white with the coverage in alpha; uploaded when it changed.
-    static const Texture2D* GetTexture(int _Page);
+    // Glyphs drawn texel on pixel look the same sampled nearest, which costs llvmpipe a third
+    // less per pixel than bilinear: _Nearest sets the filter for the draws that follow.
+    static const Texture2D* GetTexture(int _Page, bool _Nearest = false);
     // Coverage of one texel, row 0 at the bottom (tests).
     static uint8_t GetCoverage(int _Page, int _X, int _Y);
 

@@ -21,6 +21,7 @@
 
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat2x2.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -122,14 +123,15 @@ template <class Point> UIBatcher::Box BoxOf(const Point* _Points, size_t _Count)
     return box;
 }
 
-// Batch keys: the shapes' edges, translucent and opaque insides, a text atlas page, a sprite of
-// its own.
+// Batch keys: the shapes' edges, translucent and opaque insides, a text atlas page drawn texel
+// on pixel or not, a sprite of its own.
 constexpr int c_ShapesKey = 0;
 constexpr int c_InsidesKey = 1;
 constexpr int c_OpaqueInsidesKey = 2;
-int TextKey(int _Page)
+constexpr int c_FirstTextKey = 3;
+int TextKey(int _Page, bool _TexelOnPixel)
 {
-    return 3 + _Page;
+    return c_FirstTextKey + 2 * _Page + (_TexelOnPixel ? 0 : 1);
 }
 bool IsShapeKey(int _Key)
 {
@@ -329,7 +331,8 @@ void UIRenderer::FlushBatches()
         }
         else if (key > c_ShapesKey)
         {
-            const Texture2D* texture = GlyphAtlas::GetTexture(key - TextKey(0));
+            const int text = key - c_FirstTextKey;
+            const Texture2D* texture = GlyphAtlas::GetTexture(text / 2, text % 2 == 0);
             if (!texture)
                 continue;
             MaterialPropertyBlock properties;
@@ -480,6 +483,10 @@ void UIRenderer::AddTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToSc
     glm::mat3 toScreen = _ToScreen * Translate(_Rect.min) * Scale(glm::vec2(1.0f / _Scale));
     const glm::vec2 origin(toScreen[2]);
     toScreen = Translate(glm::round(origin) - origin) * toScreen;
+    // Unturned and unscaled (not in an animation), every glyph lands texel on pixel.
+    const glm::mat2 linear(toScreen);
+    const bool texelOnPixel = std::abs(linear[0][0] - 1.0f) < 1e-4f && std::abs(linear[1][1] - 1.0f) < 1e-4f &&
+                              std::abs(linear[0][1]) < 1e-4f && std::abs(linear[1][0]) < 1e-4f;
     const glm::vec4 fade = _Tint * glm::vec4(1.0f, 1.0f, 1.0f, _Alpha);
     TextVertices& out = m_Texts;
     for (const TextMeshCache::Run& run : _Cache.runs)
@@ -500,7 +507,7 @@ void UIRenderer::AddTextMesh(const TextMeshCache& _Cache, const glm::mat3& _ToSc
             const uint32_t at = base + quad * 4;
             out.indices.insert(out.indices.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
         }
-        m_Batcher.Add(TextKey(run.page), BoxOf(out.positions.data() + base, run.count));
+        m_Batcher.Add(TextKey(run.page, texelOnPixel), BoxOf(out.positions.data() + base, run.count));
         m_Items.push_back({first, static_cast<uint32_t>(out.indices.size()) - first, 0});
     }
 }

@@ -219,6 +219,33 @@ TEST_F(UIRenderTest, TextIsDrawnCrispInsideItsBoxWhereItIsAligned)
     }
 }
 
+// Texts drawn texel on pixel sample their glyphs nearest; a text scaled (as an animation does)
+// is still filtered: at twice the size nearest sampling would make every pixel the twin of a
+// neighbour, where filtering ramps between texels.
+TEST_F(UIRenderTest, ScaledTextIsFilteredNotBlocky)
+{
+    auto ramps = [&](float _Scale)
+    {
+        json element =
+            Element("Label", {{"type", "Text"}, {"m_Text", "OK"}, {"m_Bold", true}, {"m_FontSize", 80}}, {600, 200});
+        element["transform"] = {{"scale", {_Scale, _Scale, 1}}};
+        engine_test::TestScene scene(CanvasWith(element));
+        EXPECT_TRUE(scene.Loaded()) << scene.Error();
+        Render(scene);
+        int count = 0;
+        for (int y = 0; y < c_Height; ++y)
+            for (int x = 1; x + 1 < c_Width; ++x)
+            {
+                const int left = AtPixel(x - 1, y).r, here = AtPixel(x, y).r, right = AtPixel(x + 1, y).r;
+                count += here > 0 && here < 255 && here != left && here != right ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(ramps(2.0f), 40);
+    // Unscaled, the glyphs' own soft edges still show.
+    EXPECT_GT(ramps(1.0f), 10);
+}
+
 TEST_F(UIRenderTest, OverlayLabelsDrawFromTheTopLeftOverTheCanvas)
 {
     engine_test::TestScene scene(CanvasWith(Element("Back", {{"type", "Image"}, {"m_Color", "#0000FF"}}, {1080, 1920}),
