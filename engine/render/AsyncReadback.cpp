@@ -1,7 +1,6 @@
 #include "engine/render/AsyncReadback.h"
 
 #include "engine/render/RenderTexture.h"
-#include "engine/render/SceneFences.h"
 
 #include <cstring>
 
@@ -172,8 +171,6 @@ void AsyncReadback::Copy()
                      reinterpret_cast<void*>(offset));
         offset += static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * texelBytes;
     }
-    // A read into a buffer is drawn by the driver, in a scene of its own.
-    SceneFences::HoldScene();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }

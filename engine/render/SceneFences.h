@@ -16,7 +16,7 @@ namespace engine
 // the freed block: a crash in malloc later, about one long run in a hundred under load.
 //
 // So every scene's fence is held by something of ours until that thread has surely left it.
-// After each draw, clear or read-back, HoldScene ends a query, which takes a reference to the
+// After each draw and clear, HoldScene ends a query, which takes a reference to the
 // fence of the scene being binned without ending the scene (so the scenes the driver ends by
 // itself, inside a draw that samples a target drawn just before or an upload, are held too).
 // EndFrame, after the present, puts down a sync; c_Frames frames later it waits on that sync
@@ -31,7 +31,8 @@ public:
     static bool IsEnabled() { return s_Enabled; }
     static void SetEnabled(bool _On) { s_Enabled = _On; }
 
-    // After a GL call that drew, cleared or read back.
+    // After a GL call that drew or cleared. Not after a read-back into memory: there, with
+    // rasteriser threads, it made a later read-back miss a batch's last draws (reason not found).
     static void HoldScene();
     // After the present.
     static void EndFrame();
