@@ -235,6 +235,7 @@ bool ObjectBuilder::ReadInstanceOverrides(const nlohmann::json& _Description, Ga
     object->SetTag(tag);
     object->SetLayer(layerIndex);
     object->m_ActiveSelf = active;
+    object->UpdateActiveInHierarchy();
     if (const auto it = _Description.find("transform"); it != _Description.end())
     {
         _Ctx.Push("transform");
@@ -298,6 +299,7 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& _Description, Scene& _Sce
     object->SetTag(tag);
     object->SetLayer(layerIndex);
     object->m_ActiveSelf = active;
+    object->UpdateActiveInHierarchy();
     if (!BuildContents(_Description, _Scene, *object, _Ctx))
     {
         if (!_Ctx.HasFailed())
@@ -493,6 +495,7 @@ GameObject* ObjectBuilder::CloneHierarchy(const GameObject& _Original, Transform
     copy.SetTag(_Original.GetTag());
     copy.SetLayer(_Original.GetLayer());
     copy.m_ActiveSelf = _Original.IsActiveSelf();
+    copy.UpdateActiveInHierarchy();
     const Transform& from = _Original.GetTransform();
     Transform& to = copy.GetTransform();
     to.SetLocalPosition(from.GetLocalPosition());

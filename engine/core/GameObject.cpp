@@ -19,12 +19,12 @@ GameObject::GameObject(Scene& _Scene, std::string _Name) : m_Scene(&_Scene)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::IsActiveInHierarchy() const
+void GameObject::UpdateActiveInHierarchy()
 {
-    for (const Transform* t = m_Transform; t; t = t->GetParent())
-        if (!t->GetGameObject().m_ActiveSelf)
-            return false;
-    return true;
+    const Transform* parent = m_Transform->GetParent();
+    m_ActiveInHierarchy = m_ActiveSelf && (!parent || parent->GetGameObject().m_ActiveInHierarchy);
+    for (size_t i = 0; i < m_Transform->GetChildCount(); ++i)
+        m_Transform->GetChild(i)->GetGameObject().UpdateActiveInHierarchy();
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> _Component)
@@ -43,6 +43,7 @@ void GameObject::SetActive(bool _Active)
     if (m_ActiveSelf == _Active)
         return;
     m_ActiveSelf = _Active;
+    UpdateActiveInHierarchy();
     RefreshHierarchyActivity();
 }
 

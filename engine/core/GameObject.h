@@ -30,7 +30,8 @@ public:
     void SetLayer(int _Layer) { m_Layer = _Layer; }
 
     bool IsActiveSelf() const { return m_ActiveSelf; }
-    bool IsActiveInHierarchy() const;
+    // Kept with every change of activity or parent, so the frame's walks read one flag.
+    bool IsActiveInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool _Active);
     bool IsMarkedForDestroy() const { return m_MarkedForDestroy; }
     // True while a loader is still building the hierarchy; creation steps wait for it.
@@ -108,6 +109,9 @@ private:
     GameObject(Scene& _Scene, std::string _Name);
 
     void RefreshEnabled(Component& _Component);
+    // Works m_ActiveInHierarchy out again for this object and its descendants, from its parent's;
+    // before any creation step hears of the change, so every step sees the new activity everywhere.
+    void UpdateActiveInHierarchy();
     // Runs Awake / OnEnable / OnDisable as this subtree's activity now requires.
     void RefreshHierarchyActivity();
     void RefreshActivity(Component& _Component, bool _ObjectActive);
@@ -118,6 +122,8 @@ private:
     std::string m_Tag = "Untagged";
     int m_Layer = 0;
     bool m_ActiveSelf = true;
+    // m_ActiveSelf and that of every parent.
+    bool m_ActiveInHierarchy = true;
     bool m_MarkedForDestroy = false;
     bool m_UnderConstruction = false;
 };

@@ -34,6 +34,7 @@ GameObject& Scene::CreateObject(std::string _Name, Transform* _Parent, bool _Und
     {
         object.m_Transform->m_Parent = _Parent;
         _Parent->m_Children.push_back(object.m_Transform);
+        object.UpdateActiveInHierarchy();
     }
     return object;
 }

@@ -187,6 +187,7 @@ void Transform::DetachFromParent()
         return;
     std::erase(m_Parent->m_Children, this);
     m_Parent = nullptr;
+    GetGameObject().UpdateActiveInHierarchy();
 }
 
 void Transform::SetParent(Transform* _Parent, bool _WorldPositionStays)
@@ -200,6 +201,7 @@ void Transform::SetParent(Transform* _Parent, bool _WorldPositionStays)
     m_Parent = _Parent;
     if (_Parent)
         _Parent->m_Children.push_back(this);
+    GetGameObject().UpdateActiveInHierarchy();
     if (_WorldPositionStays)
     {
         const glm::vec3 parentScale = _Parent ? _Parent->GetLossyScale() : glm::vec3(1.0f);

@@ -1,5 +1,8 @@
 #include "TestScene.h"
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/TypeRegistry.h"
+
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -42,15 +45,28 @@ public:
     std::function<void()> m_Action;
 };
 
-// What a look-up must find, worked out from the objects themselves.
+// Active itself and under active parents, worked out afresh.
+bool ActiveUpTheParents(const GameObject& _Object)
+{
+    for (const Transform* t = &_Object.GetTransform(); t; t = t->GetParent())
+        if (!t->GetGameObject().IsActiveSelf())
+            return false;
+    return true;
+}
+
+// What a look-up must find, worked out from the objects themselves; and every object's kept
+// activity checked on the way.
 template <class T> std::vector<T*> Expected(const Scene& _Scene, bool _IncludeInactive)
 {
     std::vector<T*> found;
     for (const auto& object : _Scene.GetAllObjects())
+    {
+        EXPECT_EQ(object->IsActiveInHierarchy(), ActiveUpTheParents(*object)) << object->GetName();
         for (const auto& component : object->GetAllComponents())
             if (T* typed = dynamic_cast<T*>(component.get()))
-                if ((_IncludeInactive || object->IsActiveInHierarchy()) && !object->IsMarkedForDestroy())
+                if ((_IncludeInactive || ActiveUpTheParents(*object)) && !object->IsMarkedForDestroy())
                     found.push_back(typed);
+    }
     std::sort(found.begin(), found.end(),
               [](const T* _A, const T* _B) { return _A->GetCreationOrder() < _B->GetCreationOrder(); });
     return found;
@@ -70,11 +86,22 @@ void ExpectLookUpsRight(const Scene& _Scene, const std::string& _When)
 }
 } // namespace
 
-// The look-ups keep a list per type from the first one on: every way a component comes, goes
-// or changes its activity during a frame must leave them finding what a walk of all objects finds.
+ENGINE_REGISTER_COMPONENT(Base, "SceneTestBase")
+ENGINE_REGISTER_COMPONENT(Derived, "SceneTestDerived")
+ENGINE_REGISTER_COMPONENT(Other, "SceneTestOther")
+
+// The look-ups keep a list per type from the first one on, and every object its activity: every
+// way a component comes, goes or changes its activity during a frame must leave them finding
+// what a walk of all objects and their parents finds.
 TEST(SceneTest, LookUpsFollowComponentsChangedDuringTheFrame)
 {
-    engine_test::TestScene test;
+    // Loaded: an inactive object with a child, and an active child under it.
+    nlohmann::json loadedChild = {{"name", "loadedChild"}, {"components", {{{"type", "SceneTestBase"}}}}};
+    nlohmann::json loaded = {{"name", "loaded"},
+                             {"active", false},
+                             {"components", {{{"type", "SceneTestDerived"}}}},
+                             {"children", nlohmann::json::array({loadedChild})}};
+    engine_test::TestScene test(nlohmann::json{{"objects", nlohmann::json::array({loaded})}});
     ASSERT_TRUE(test.Loaded()) << test.Error();
     Scene& scene = test.Get();
     GameObject& root = scene.CreateObject("root");
@@ -89,6 +116,7 @@ TEST(SceneTest, LookUpsFollowComponentsChangedDuringTheFrame)
     ExpectLookUpsRight(scene, "before any change");
 
     const Ref<Derived> childDerived(child.GetComponent<Derived>());
+    Ref<GameObject> clone;
     struct Change
     {
         const char* name;
@@ -112,6 +140,9 @@ TEST(SceneTest, LookUpsFollowComponentsChangedDuringTheFrame)
         {"a component disabled", [&] { childDerived->SetEnabled(false); }},
         {"a component destroyed", [&] { Destroy(childDerived.Get()); }},
         {"an object with children destroyed", [&] { Destroy(&inactive); }},
+        {"a loaded inactive hierarchy cloned", [&] { clone = Instantiate(*scene.Find("loaded")); }},
+        {"the clone activated", [&] { clone->SetActive(true); }},
+        {"a hierarchy cloned under an inactive object", [&] { Instantiate(root, &inactive.GetTransform()); }},
         {"an object created and destroyed in one frame",
          [&]
          {
