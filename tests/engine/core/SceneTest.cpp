@@ -139,10 +139,10 @@ TEST(SceneTest, LookUpsFollowComponentsChangedDuringTheFrame)
         {"an object re-parented back", [&] { child.GetTransform().SetParent(&root.GetTransform()); }},
         {"a component disabled", [&] { childDerived->SetEnabled(false); }},
         {"a component destroyed", [&] { Destroy(childDerived.Get()); }},
+        {"a hierarchy cloned under an inactive object", [&] { Instantiate(root, &inactive.GetTransform()); }},
         {"an object with children destroyed", [&] { Destroy(&inactive); }},
         {"a loaded inactive hierarchy cloned", [&] { clone = Instantiate(*scene.Find("loaded")); }},
         {"the clone activated", [&] { clone->SetActive(true); }},
-        {"a hierarchy cloned under an inactive object", [&] { Instantiate(root, &inactive.GetTransform()); }},
         {"an object created and destroyed in one frame",
          [&]
          {
