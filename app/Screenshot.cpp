@@ -1,6 +1,7 @@
 #include "app/Screenshot.h"
 
 #include "engine/render/GL.h"
+#include "engine/render/SceneFences.h"
 
 #include <stb_image_write.h>
 
@@ -15,6 +16,9 @@ bool Screenshot::Write(const std::filesystem::path& _Path, int _Width, int _Heig
     std::vector<unsigned char> pixels(rowBytes * static_cast<size_t>(_Height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // As in RenderTexture::Read: with SceneFences' holds a read could miss the latest draws.
+    if (engine::SceneFences::IsEnabled())
+        glFinish();
     glReadPixels(0, 0, _Width, _Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR)
     {

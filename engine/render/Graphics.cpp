@@ -53,7 +53,7 @@ void Graphics::ClearRenderTarget(bool _ClearDepth, bool _ClearColor, const glm::
         return;
     glDisable(GL_SCISSOR_TEST);
     glClear(mask);
-    SceneFences::HoldScene();
+    SceneFences::EndScene();
     if (s_Target && _ClearColor)
         s_Target->MarkRendered();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/SceneFences.h"
 
 #include <glm/common.hpp>
 
@@ -112,6 +113,10 @@ std::vector<T> RenderTexture::Read(int _MipLevel, int _X, int _Y, int _Width, in
     }
     std::vector<T> texels(static_cast<size_t>(w) * static_cast<size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // With SceneFences' holds llvmpipe could hand back a target without its latest draws (reason
+    // not found); a finish first gives the read what it waits for anyway when the target is in use.
+    if (SceneFences::IsEnabled())
+        glFinish();
     glReadPixels(_X, _Y, w, h, GL_RGBA, _Type, texels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (scratch)

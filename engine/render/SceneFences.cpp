@@ -30,7 +30,20 @@ void SceneFences::HoldScene()
     // This kind counts nothing here and costs nothing per pixel; its end holds the scene's fence.
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
-    s_Held.push_back(query);
+    Push({query, nullptr});
+}
+
+void SceneFences::EndScene()
+{
+    if (!s_Enabled)
+        return;
+    if (GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0))
+        Push({0, sync});
+}
+
+void SceneFences::Push(const Hold& _Hold)
+{
+    s_Held.push_back(_Hold);
     ++s_HeldTotal;
     if (s_Held.size() >= c_MaxHeld)
     {
@@ -67,7 +80,11 @@ void SceneFences::LetGoUpTo(const Mark& _Mark)
     }
     while (s_ReleasedTotal < _Mark.heldBefore && !s_Held.empty())
     {
-        s_Free.push_back(s_Held.front());
+        const Hold hold = s_Held.front();
+        if (hold.sync)
+            glDeleteSync(hold.sync);
+        else
+            s_Free.push_back(hold.query);
         s_Held.pop_front();
         ++s_ReleasedTotal;
     }
@@ -85,7 +102,6 @@ void SceneFences::Release()
     if (!s_Free.empty())
         glDeleteQueries(static_cast<GLsizei>(s_Free.size()), s_Free.data());
     s_Free.clear();
-    s_Held.clear();
     s_HeldTotal = 0;
     s_ReleasedTotal = 0;
 }

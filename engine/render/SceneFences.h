@@ -16,9 +16,10 @@ namespace engine
 // the freed block: a crash in malloc later, about one long run in a hundred under load.
 //
 // So every scene's fence is held by something of ours until that thread has surely left it.
-// After each draw and clear, HoldScene ends a query, which takes a reference to the
+// After each draw, HoldScene ends a query, which takes a reference to the
 // fence of the scene being binned without ending the scene (so the scenes the driver ends by
-// itself, inside a draw that samples a target drawn just before or an upload, are held too).
+// itself, inside a draw that samples a target drawn just before or an upload, are held too);
+// after a clear, EndScene ends the scene with a sync, which holds it as well.
 // EndFrame, after the present, puts down a sync; c_Frames frames later it waits on that sync
 // and lets go of every hold made before it. That wait takes the sync's fence lock, which the
 // rasteriser threads reach only after unlocking every earlier fence, so no held fence is freed
@@ -31,9 +32,11 @@ public:
     static bool IsEnabled() { return s_Enabled; }
     static void SetEnabled(bool _On) { s_Enabled = _On; }
 
-    // After a GL call that drew or cleared. Not after a read-back into memory: there, with
-    // rasteriser threads, it made a later read-back miss a batch's last draws (reason not found).
+    // After a draw. Not after a read-back into memory or a clear: a query there made later
+    // read-backs miss a paint batch's draws more often (reason not found; reads finish first now).
     static void HoldScene();
+    // After a clear: the scene is ended there by a sync, which holds its fence the same way.
+    static void EndScene();
     // After the present.
     static void EndFrame();
     // Before the context goes: waits for the rasteriser and lets go of everything.
@@ -54,7 +57,14 @@ private:
     static void LetGoUpTo(const Mark& _Mark);
 
     static inline bool s_Enabled = false;
-    static inline std::deque<GLuint> s_Held;
+    struct Hold
+    {
+        GLuint query;
+        GLsync sync;
+    };
+    static void Push(const Hold& _Hold);
+
+    static inline std::deque<Hold> s_Held;
     static inline std::vector<GLuint> s_Free;
     static inline std::deque<Mark> s_Marks;
     static inline uint64_t s_HeldTotal = 0;

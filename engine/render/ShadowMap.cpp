@@ -29,7 +29,7 @@ ShadowMap::ShadowMap(int _Size) : Texture(_Size, _Size, false, FilterMode::BILIN
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    SceneFences::HoldScene();
+    SceneFences::EndScene();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
@@ -47,7 +47,7 @@ void ShadowMap::BeginCasters() const
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    SceneFences::HoldScene();
+    SceneFences::EndScene();
 }
 
 void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
@@ -59,7 +59,7 @@ void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    SceneFences::HoldScene();
+    SceneFences::EndScene();
 }
 
 void ShadowMap::EndCasters() const
