@@ -90,7 +90,13 @@ SEED=7 shot paint-after-level4 3 --autoplay --frames 1800
 wait
 one=$(win_seed 3 4 1)
 three=$(win_seed 2 2 3)
-[ -n "$one" ] && SEED=$one shot success-one-star 4 --autoplay --bot-skill 3
+# The bots seldom win by less than 18 points; without such a win the casual bot's level is ended
+# 30 s in, while it leads by 16.
+if [ -n "$one" ]; then
+  SEED=$one shot success-one-star 4 --autoplay --bot-skill 3
+else
+  SEED=3 shot success-one-star 4 --autoplay --bot-skill 1 --phase-at 1800=SUCCESS
+fi
 [ -n "$three" ] && SEED=$three shot success-three-stars 2 --autoplay --bot-skill 2
 wait
 
