@@ -92,6 +92,11 @@ bool Resources::HasTexture(const std::string& _Name)
     return !_Name.empty() && std::filesystem::is_regular_file(AssetDatabase::GetRoot() / _Name, ignored);
 }
 
+bool Resources::IsMade(const std::string& _Name)
+{
+    return GetRegistry().made.count(_Name) != 0;
+}
+
 void Resources::RegisterTexture(const std::string& _Name, std::function<std::shared_ptr<Texture2D>()> _Make)
 {
     GetRegistry().makers[_Name] = std::move(_Make);

@@ -20,6 +20,8 @@ public:
     static std::shared_ptr<Texture2D> GetTexture(const std::string& _Name);
     // Without making it: a built-in name, or an image file that exists.
     static bool HasTexture(const std::string& _Name);
+    // Whether it has been made or loaded already, so that asking for it costs nothing.
+    static bool IsMade(const std::string& _Name);
     // Adds or replaces a built-in texture; _Make runs on the first ask.
     static void RegisterTexture(const std::string& _Name, std::function<std::shared_ptr<Texture2D>()> _Make);
     static std::vector<std::string> GetBuiltInNames();

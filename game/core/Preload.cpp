@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Resources.h"
 #include "engine/services/Services.h"
 
 ENGINE_REGISTER_COMPONENT(game::Preload, "Preload")
@@ -25,6 +27,10 @@ void Preload::Start()
     engine::Services::Social().Initialize();
     engine::Services::Analytics().Initialize();
     engine::Time::SetTargetFrameRate(c_TargetFrameRate);
+    // The splat atlas takes about a tenth of a second to make: made here, while the game loads,
+    // and not at the first shot of a level, where it stalled a frame of play.
+    if (engine::GLContext::IsCurrent())
+        engine::Resources::GetTexture("splats");
     // The engine keeps one scene loaded at a time, so the launch scene is always the only one
     // here; the game scene replaces it at the end of this frame.
     if (engine::SceneManager::GetActiveScene())

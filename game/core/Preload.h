@@ -4,8 +4,8 @@
 
 namespace game
 {
-// Sits alone in the launch scene: starts the platform services, sets the frame rate and replaces
-// the launch scene with the game scene.
+// Sits alone in the launch scene: starts the platform services, sets the frame rate, makes the
+// textures play needs at once (the splat atlas) and replaces the launch scene with the game scene.
 class Preload : public SingletonMB<Preload>
 {
 public:

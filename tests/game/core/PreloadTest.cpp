@@ -1,7 +1,9 @@
+#include "GLTestContext.h"
 #include "engine/assets/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/MainLoop.h"
+#include "engine/render/Resources.h"
 #include "engine/services/RecordingAnalyticsClient.h"
 #include "engine/services/RecordingSocialClient.h"
 #include "engine/services/Services.h"
@@ -61,4 +63,14 @@ TEST_F(PreloadTest, StartsTheServicesInOrderSetsTheFrameRateAndLoadsTheGameScene
     engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
     ASSERT_NE(game::FSMManager::Instance(), nullptr);
     EXPECT_EQ(m_Journal.size(), 2u) << "the services are initialised once";
+}
+
+TEST_F(PreloadTest, MakesTheSplatAtlasAtLaunchNotAtTheFirstShot)
+{
+    engine_test::GLTestContext::Ensure();
+    engine::Resources::Clear();
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Launch"));
+    EXPECT_FALSE(engine::Resources::IsMade("splats"));
+    engine::MainLoop::RunFrame(engine::Time::c_FixedDeltaTime);
+    EXPECT_TRUE(engine::Resources::IsMade("splats"));
 }
