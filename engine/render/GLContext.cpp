@@ -1,6 +1,7 @@
 #include "engine/render/GLContext.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/DepthSlices.h"
 #include "engine/render/GL.h"
 #include "engine/render/SceneFences.h"
 
@@ -50,6 +51,9 @@ bool GLContext::Create(SDL_Window* _Window, std::string& _Error)
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(version) + ", " + renderer);
     SceneFences::Configure(renderer);
+    GLint depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    DepthSlices::Configure(depthBits);
     return true;
 }
 
@@ -59,6 +63,7 @@ void GLContext::ReleaseCaches()
         return;
     onRelease.Raise();
     SceneFences::Release();
+    DepthSlices::Release();
     // A program in use is only marked for deletion until another is.
     glUseProgram(0);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/DepthSlices.h"
 #include "engine/render/GLCached.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -22,6 +23,7 @@ void Graphics::SetRenderTarget(RenderTexture* _Target)
     if (s_Target && s_Target != _Target)
         s_Target->UpdateMipMaps();
     s_Target = _Target;
+    DepthSlices::Apply(_Target == nullptr);
     if (_Target)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, _Target->GetFramebuffer());
@@ -43,6 +45,9 @@ void Graphics::ClearRenderTarget(bool _ClearDepth, bool _ClearColor, const glm::
         glClearColor(_Color.r, _Color.g, _Color.b, _Color.a);
         mask |= GL_COLOR_BUFFER_BIT;
     }
+    // The window's depth is mostly not cleared but drawn into a nearer slice of its range.
+    if (_ClearDepth && !s_Target && !DepthSlices::TakeClear(_Depth, Screen::GetWidth(), Screen::GetHeight()))
+        _ClearDepth = false;
     if (_ClearDepth)
     {
         glDepthMask(GL_TRUE);

@@ -1,5 +1,6 @@
 #include "engine/render/ShadowMap.h"
 
+#include "engine/render/DepthSlices.h"
 #include "engine/render/SceneFences.h"
 
 namespace engine
@@ -42,6 +43,7 @@ ShadowMap::~ShadowMap()
 void ShadowMap::BeginCasters() const
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    DepthSlices::Apply(false);
     glViewport(0, 0, m_Width, m_Height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -53,6 +55,7 @@ void ShadowMap::BeginCasters() const
 void ShadowMap::BeginCasters(const glm::ivec4& _Box) const
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    DepthSlices::Apply(false);
     glViewport(0, 0, m_Width, m_Height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(_Box.x, _Box.y, _Box.z - _Box.x, _Box.w - _Box.y);
