@@ -8,9 +8,11 @@ namespace engine
 ShadowMap::ShadowMap(int _Size) : Texture(_Size, _Size, false, FilterMode::BILINEAR)
 {
     glBindTexture(GL_TEXTURE_2D, m_Id);
-    // Float depth: the compare reads it as it is, where 24-bit depth is first unpacked from its
-    // 32-bit word (llvmpipe: a sixth fewer instructions per look-up); the same size in memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, _Size, _Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // 16-bit depth: the lit pixels' look-ups are bound by the memory they read more than by the
+    // instructions that unpack it (llvmpipe: a 1024 map costs about 1.5 ms less CPU a frame than
+    // as 32-bit floats), and over the light's depth range a step is a fraction of the bias.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, _Size, _Size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
