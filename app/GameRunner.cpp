@@ -18,6 +18,7 @@
 #include "engine/loop/AppPause.h"
 #include "engine/loop/MainLoop.h"
 #include "engine/render/DebugLines.h"
+#include "engine/render/GpuFence.h"
 #include "engine/services/FileAnalyticsClient.h"
 #include "engine/services/LocalSocialClient.h"
 #include "engine/services/Services.h"
@@ -82,6 +83,9 @@ bool GameRunner::SetUpEngine(std::string& _Error)
     // Without a seed every run plays differently, as players expect.
     engine::Random::InitState(m_Options.seed ? *m_Options.seed : std::random_device{}());
     engine::Time::SetFixedClock(m_Options.fixedDt);
+    // A run of the fixed clock replays alike whatever the GPU's pace (the coverage the bots and
+    // the enemy aim by comes back on frames set by the frame count).
+    engine::GpuFence::SetFramesLocked(m_Options.fixedDt);
     engine::DebugLines::SetEnabled(m_Options.debugPaths);
     engine::Services::SetSocial(std::make_unique<engine::LocalSocialClient>());
     engine::Services::SetAnalytics(std::make_unique<engine::FileAnalyticsClient>());

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/UserData.h"
+#include "engine/render/GpuFence.h"
 #include "engine/services/FileAnalyticsClient.h"
 #include "engine/services/LocalSocialClient.h"
 #include "engine/services/Services.h"
@@ -25,6 +26,7 @@ bool SetUpGame(const std::filesystem::path& _DataFolder, uint32_t _Seed, std::st
     engine::Prefs::Reload();
     engine::Random::InitState(_Seed);
     engine::Time::SetFixedClock(true);
+    engine::GpuFence::SetFramesLocked(true);
     engine::Services::SetSocial(std::make_unique<engine::LocalSocialClient>());
     engine::Services::SetAnalytics(std::make_unique<engine::FileAnalyticsClient>());
     return app::SceneList::Install(_Error);

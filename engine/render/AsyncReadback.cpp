@@ -1,5 +1,7 @@
 #include "engine/render/AsyncReadback.h"
 
+#include "engine/core/Time.h"
+#include "engine/render/GpuFence.h"
 #include "engine/render/RenderTexture.h"
 
 #include <cstring>
@@ -8,12 +10,6 @@ namespace engine
 {
 namespace
 {
-bool Passed(GLsync _Fence)
-{
-    const GLenum state = glClientWaitSync(_Fence, 0, 0);
-    return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
-}
-
 GLsync FenceAndFlush()
 {
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -41,6 +37,7 @@ void AsyncReadback::Start(const RenderTexture& _Source, std::vector<Rect> _Rects
     Cancel();
     m_Source = &_Source;
     m_Rects = std::move(_Rects);
+    m_Frame = Time::GetFramesBegun();
     if (!_DrawingDone)
     {
         m_Fence = FenceAndFlush();
@@ -53,7 +50,7 @@ void AsyncReadback::Start(const RenderTexture& _Source, std::vector<Rect> _Rects
 
 const void* AsyncReadback::Map()
 {
-    if (!m_Fence || !Passed(m_Fence))
+    if (!m_Fence || !GpuFence::HasPassed(m_Fence, m_Frame))
         return nullptr;
     glDeleteSync(m_Fence);
     m_Fence = nullptr;
@@ -63,8 +60,10 @@ const void* AsyncReadback::Map()
         Copy();
         m_Source = nullptr;
         m_Fence = FenceAndFlush();
-        // Where the copy ran on the CPU it is done already: no need to come back for it.
-        if (!Passed(m_Fence))
+        // Where the copy ran on the CPU it is done already: no need to come back for it (locked
+        // frames ask again a frame later, whatever the GPU's pace).
+        m_Frame = Time::GetFramesBegun();
+        if (!GpuFence::HasPassed(m_Fence, m_Frame))
             return nullptr;
         glDeleteSync(m_Fence);
         m_Fence = nullptr;

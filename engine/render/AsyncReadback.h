@@ -18,6 +18,7 @@ class RenderTexture;
 // second fence, and the texels are taken once that one has passed: a frame or two later. Copying
 // only after the first fence matters on drivers that copy into pixel buffers on the CPU (Mesa's
 // llvmpipe), where the copy itself would wait for the drawing. One read in flight at a time.
+// With locked frames (see GpuFence) the texels come on a frame set by the frame count alone.
 class AsyncReadback
 {
 public:
@@ -66,6 +67,8 @@ private:
     size_t m_Bytes = 0;
     size_t m_Capacity = 0;
     size_t m_Texels = 0;
+    // The frame the pending fence was placed on.
+    uint64_t m_Frame = 0;
     bool m_Float = false;
 };
 } // namespace engine

@@ -146,3 +146,28 @@ TEST(AutoplayTest, APlayerWhoDoesNothingLosesAndTheReportListsTheLevel)
     EXPECT_EQ(levels[0]["scores"]["player"], 0.0);
     EXPECT_GT(levels[0]["duration"].get<double>(), 20.0);
 }
+
+// The coverage the bots and the enemy aim by comes back from the GPU; with the fixed clock it
+// comes on frames set by the frame count, so a rasteriser a few times slower (one thread against
+// eight on llvmpipe) plays the same game to the same picture.
+TEST(AutoplayTest, AFixedClockRunReplaysAlikeWhateverTheGpusPace)
+{
+    std::vector<std::string> pictures;
+    std::vector<nlohmann::json> reports;
+    for (const char* threads : {"1", "8"})
+    {
+        e2e::TempDir dir;
+        const e2e::GameResult result =
+            e2e::RunGame({"--headless", "--autoplay", "--fixed-dt", "--seed", "3", "--frames", "900", "--size",
+                          "540x960", "--data-dir", "data", "--report", "r.json", "--screenshot", "s.png"},
+                         dir.Path(), {{"LP_NUM_THREADS", threads}});
+        ASSERT_TRUE(result.exited && result.status == 0) << result.err;
+        pictures.push_back(e2e::ReadFile(dir.Path() / "s.png"));
+        reports.push_back(nlohmann::json::parse(e2e::ReadFile(dir.Path() / "r.json"), nullptr, false));
+        ASSERT_TRUE(reports.back().is_object());
+    }
+    ASSERT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the last frames differ";
+    for (const char* key : {"scores", "shots", "bonuses", "phases"})
+        EXPECT_EQ(reports[0][key], reports[1][key]) << key;
+}

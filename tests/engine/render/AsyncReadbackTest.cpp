@@ -1,7 +1,9 @@
 #include "GLTestContext.h"
 
+#include "engine/core/Time.h"
 #include "engine/render/AsyncReadback.h"
 #include "engine/render/GL.h"
+#include "engine/render/GpuFence.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -105,3 +107,55 @@ TEST_F(AsyncReadbackTest, AnEmptyReadIsTakenEmpty)
     EXPECT_FALSE(readback.IsPending());
 }
 } // namespace
+
+namespace
+{
+// The frame, counted from the read's start, on which the texels are taken (or -1 within four).
+int FrameTaken(AsyncReadback& _Readback, bool _FinishFirst)
+{
+    std::vector<uint8_t> taken;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        if (_FinishFirst)
+            glFinish();
+        if (_Readback.TryTakeBytes(taken))
+            return frame;
+        Time::BeginFrame(Time::c_FixedDeltaTime);
+    }
+    return -1;
+}
+} // namespace
+
+// Locked frames take the texels on a frame the frame count alone decides: not sooner when the
+// GPU is done at once, not later when it lags (the take waits for it then).
+TEST_F(AsyncReadbackTest, LockedFramesTakeTheTexelsOnAFrameSetByTheFrameCount)
+{
+    struct Case
+    {
+        bool locked;
+        bool drawingDone;
+        bool finishFirst;
+        int frame;
+    };
+    const Case cases[] = {
+        {false, true, true, 0}, {false, false, true, 0}, // unlocked: as soon as the GPU is there
+        {true, true, true, 1},  {true, false, true, 2},  // locked: a frame per fence
+        {true, true, false, 1}, {true, false, false, 2}, // ... however far behind the GPU is
+    };
+    RenderTexture large(1024, 1024, RenderTextureFormat::RGBA8);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "locked " << c.locked << " drawing done " << c.drawingDone << " finish "
+                                        << c.finishFirst);
+        GpuFence::SetFramesLocked(c.locked);
+        if (c.drawingDone)
+            glFinish();
+        // Work the GPU is still on when nothing waits for it.
+        for (int i = 0; i < 20; ++i)
+            Graphics::Blit(m_Bytes.get(), &large);
+        AsyncReadback readback;
+        readback.Start(*m_Bytes, {{0, 0, 8, 8}}, c.drawingDone);
+        EXPECT_EQ(FrameTaken(readback, c.finishFirst), c.frame);
+    }
+    GpuFence::SetFramesLocked(false);
+}
