@@ -34,7 +34,6 @@ void DepthSlices::Release()
 
 bool DepthSlices::TakeClear(float _Depth, int _Width, int _Height)
 {
-    ++s_Asked;
     const bool next =
         s_Count > 1 && s_Valid && _Depth == 1.0f && _Width == s_Width && _Height == s_Height && s_Slice + 1 < s_Count;
     if (next)

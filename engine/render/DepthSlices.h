@@ -31,8 +31,7 @@ public:
     // The depth range for drawing into the window (its current slice) or into a texture (all).
     static void Apply(bool _Window);
 
-    // Counted from the start: clears asked for and those done.
-    static long GetClearsAsked() { return s_Asked; }
+    // The window's depth clears really done since the start.
     static long GetClearsDone() { return s_Done; }
 
 private:
@@ -46,7 +45,6 @@ private:
     // The range last set, to skip setting it again.
     static inline float s_Near = 0.0f;
     static inline float s_Far = 1.0f;
-    static inline long s_Asked = 0;
     static inline long s_Done = 0;
 };
 } // namespace engine

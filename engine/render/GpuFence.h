@@ -18,7 +18,6 @@ class GpuFence
 public:
     static constexpr uint64_t c_LockedAge = 1;
     static void SetFramesLocked(bool _Locked) { s_FramesLocked = _Locked; }
-    static bool AreFramesLocked() { return s_FramesLocked; }
     // Whether _Sync, placed during frame _Frame (Time::GetFramesBegun), counts as passed now.
     static bool HasPassed(GLsync _Sync, uint64_t _Frame);
 
