@@ -3,7 +3,7 @@
 // quads from a glyph atlas page in their vertex colours; pass 2 draws images without a sprite,
 // many in one mesh, each image's shape in its vertices and its fill already cut as geometry;
 // pass 3 draws the insides of those images, where the shape covers every pixel wholly, in
-// their vertex colours; pass 4 is pass 3 for opaque insides, without blending.
+// their vertex colours (UIInside.glsl); pass 4 is pass 3 for opaque insides, without blending.
 // Output is premultiplied so the frame's alpha stays 1.
 #shader Hidden/UI
 #cull off
@@ -195,55 +195,14 @@ void main()
 }
 
 #pass 3
-#common
-#ifdef VERTEX
-#define VARYING out
-#else
-#define VARYING in
-#endif
-// Premultiplied: the colour's alpha does not change across an inside.
-VARYING vec4 v_Color;
-
 #vertex
-layout(location = 0) in vec3 a_Position;
-layout(location = 4) in vec4 a_Color;
-uniform mat4 _MatrixMVP;
-void main()
-{
-    v_Color = vec4(a_Color.rgb * a_Color.a, a_Color.a);
-    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
-}
-
+#include "UIInside.glsl"
 #fragment
-out vec4 o_Color;
-void main()
-{
-    o_Color = v_Color;
-}
+#include "UIInside.glsl"
 
 #pass 4
 #blend off
-#common
-#ifdef VERTEX
-#define VARYING out
-#else
-#define VARYING in
-#endif
-VARYING vec3 v_Color;
-
 #vertex
-layout(location = 0) in vec3 a_Position;
-layout(location = 4) in vec4 a_Color;
-uniform mat4 _MatrixMVP;
-void main()
-{
-    v_Color = a_Color.rgb;
-    gl_Position = _MatrixMVP * vec4(a_Position.xy, 0.0, 1.0);
-}
-
+#include "UIInside.glsl"
 #fragment
-out vec4 o_Color;
-void main()
-{
-    o_Color = vec4(v_Color, 1.0);
-}
+#include "UIInside.glsl"
