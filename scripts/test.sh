@@ -17,8 +17,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp"
 # The sanitizer tests compile their shaders afresh: with llvmpipe's shaders loaded from the release
 # run's warm cache, LeakSanitizer's own thread crashed at the exit of test_game_enemy after every test
-# had passed ("Tracer caught signal 11", a fault of the sanitizer runtime): in every run with a warm
-# cache, in none with an empty or no cache.
+# had passed ("Tracer caught signal 11", a fault of the sanitizer runtime), in most runs; without
+# the cache, in none.
 (cd build-asan && MESA_SHADER_CACHE_DISABLE=true ctest --output-on-failure -j "$jobs")
 
 # The loader under libFuzzer (clang, ASan and UBSan) for 40 seconds from the shipped assets.
